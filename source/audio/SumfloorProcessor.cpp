@@ -1,5 +1,7 @@
 #include "SumfloorProcessor.h"
 
+#include "../editor/SumfloorEditor.h"
+
 #include <cmath>
 
 namespace
@@ -180,8 +182,8 @@ bool SumfloorProcessor::acceptsMidi() const { return false; }
 bool SumfloorProcessor::producesMidi() const { return false; }
 bool SumfloorProcessor::isMidiEffect() const { return false; }
 
-juce::AudioProcessorEditor* SumfloorProcessor::createEditor() { return nullptr; }
-bool SumfloorProcessor::hasEditor() const { return false; }
+juce::AudioProcessorEditor* SumfloorProcessor::createEditor() { return new SumfloorEditor (*this); }
+bool SumfloorProcessor::hasEditor() const { return true; }
 
 int SumfloorProcessor::getNumPrograms() { return 1; }
 int SumfloorProcessor::getCurrentProgram() { return 0; }
