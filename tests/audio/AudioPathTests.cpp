@@ -200,6 +200,25 @@ std::string caseName (const testing::TestParamInfo<PathCase>& caseInfo) { return
 
 INSTANTIATE_TEST_SUITE_P (Cases, BitExactPath, testing::ValuesIn (pathCases), caseName);
 
+// Runs block number `block` of the input through the processor and the model and
+// compares both channels bit for bit.
+::testing::AssertionResult blockMatchesModel (ProcessorFixture& fixture, Engine& model, const StereoSignal& input,
+                                              int block, int blockSize)
+{
+    const auto offset = (size_t) (block * blockSize);
+    auto buffer = makeStereo (blockSize, [&] (int i) { return input.left[offset + (size_t) i]; },
+                              [&] (int i) { return input.right[offset + (size_t) i]; });
+    auto expected = buffer;
+    fixture.process (buffer);
+    model.process (expected.getWritePointer (0), expected.getWritePointer (1), blockSize, parametersAsRead (*fixture.processor));
+
+    for (int channel = 0; channel < 2; ++channel)
+        if (std::memcmp (buffer.getReadPointer (channel), expected.getReadPointer (channel), (size_t) blockSize * sizeof (float)) != 0)
+            return ::testing::AssertionFailure() << "block " << block << " channel " << channel;
+
+    return ::testing::AssertionSuccess();
+}
+
 TEST (BitExactPathLifecycle, PreparingAgainAtAnotherRateStartsFresh)
 {
     ProcessorFixture fixture (44100.0, 256);
@@ -211,15 +230,7 @@ TEST (BitExactPathLifecycle, PreparingAgainAtAnotherRateStartsFresh)
     {
         for (int block = 0; block < numBlocks; ++block)
         {
-            auto buffer = makeStereo (256, [&] (int i) { return input.left[(size_t) (block * 256 + i)]; },
-                                      [&] (int i) { return input.right[(size_t) (block * 256 + i)]; });
-            auto expected = buffer;
-            fixture.process (buffer);
-            model.process (expected.getWritePointer (0), expected.getWritePointer (1), 256, parametersAsRead (*fixture.processor));
-
-            for (int channel = 0; channel < 2; ++channel)
-                ASSERT_EQ (std::memcmp (buffer.getReadPointer (channel), expected.getReadPointer (channel), 256 * sizeof (float)), 0)
-                    << "block " << block << " channel " << channel;
+            ASSERT_TRUE (blockMatchesModel (fixture, model, input, block, 256));
 
             ASSERT_EQ (fixture.processor->widthBelowIn.load(), model.inputReading());
             ASSERT_EQ (fixture.processor->widthBelowOut.load(), model.outputReading());
@@ -257,6 +268,244 @@ TEST (ReferenceGlide, FreqPassesGeometricMeanHalfwayAndWidthIsLinear)
     EXPECT_EQ (model.freqGlide().value(), 500.0f);
     EXPECT_EQ (model.widthGlide().value(), 0.0f);
     EXPECT_FALSE (model.freqGlide().gliding());
+}
+
+// A one-channel block is left alone and advances nothing: the stereo blocks around
+// it must continue as if it had not been there.
+TEST (BitExactPathLifecycle, OneChannelBlocksAreUntouchedAndAdvanceNothing)
+{
+    ProcessorFixture fixture (48000.0, 1000);
+    Engine model;
+    model.prepare (48000.0, 120.0f, 100.0f);
+    const auto input = testSignal (4000, 48000.0);
+    Noise noise (5);
+
+    auto stereoBlock = [&] (int block) { EXPECT_TRUE (blockMatchesModel (fixture, model, input, block, 1000)); };
+
+    fixture.set ("freq", 480.0f);
+    fixture.set ("width", 0.0f);
+    stereoBlock (0);
+
+    fixture.processor->widthBelowIn = -1.0f;
+    fixture.processor->widthBelowOut = -2.0f;
+
+    for (int block = 0; block < 3; ++block)
+    {
+        auto mono = makeBuffer (1, 1000, { [&] (int) { return noise.next (0.5f); } });
+        const auto before = mono;
+        fixture.process (mono);
+        EXPECT_EQ (std::memcmp (mono.getReadPointer (0), before.getReadPointer (0), 1000 * sizeof (float)), 0);
+    }
+
+    EXPECT_EQ (fixture.processor->widthBelowIn.load(), -1.0f);
+    EXPECT_EQ (fixture.processor->widthBelowOut.load(), -2.0f);
+
+    stereoBlock (1);
+    stereoBlock (2);
+    EXPECT_EQ (fixture.processor->widthBelowIn.load(), model.inputReading());
+    EXPECT_EQ (fixture.processor->widthBelowOut.load(), model.outputReading());
+}
+
+TEST (BitExactPathLifecycle, OnlyTheFirstTwoOfMoreChannelsAreProcessed)
+{
+    ProcessorFixture fixture (44100.0, 512);
+    Engine model;
+    model.prepare (44100.0, 120.0f, 100.0f);
+    const auto input = testSignal (512, 44100.0);
+    Noise noise (23);
+
+    auto buffer = makeBuffer (3, 512, { [&] (int i) { return input.left[(size_t) i]; },
+                                        [&] (int i) { return input.right[(size_t) i]; },
+                                        [&] (int) { return noise.next (0.5f); } });
+    auto expected = buffer;
+    fixture.process (buffer);
+    model.process (expected.getWritePointer (0), expected.getWritePointer (1), 512, parametersAsRead (*fixture.processor));
+
+    for (int channel = 0; channel < 3; ++channel)
+        EXPECT_EQ (std::memcmp (buffer.getReadPointer (channel), expected.getReadPointer (channel), 512 * sizeof (float)), 0)
+            << "channel " << channel;
+}
+
+struct MonoCase { double sampleRate; int slope; int blockSize; };
+
+TEST (AudioPathConsequences, MonoInputComesOutIdenticalAtWidth100)
+{
+    for (const auto& c : { MonoCase { 44100.0, 0, 512 }, MonoCase { 48000.0, 1, 7 }, MonoCase { 96000.0, 2, 1000 } })
+    {
+        ProcessorFixture fixture;
+        fixture.set ("slope", (float) c.slope);
+        fixture.prepare (c.sampleRate, c.blockSize);
+        fixture.set ("freq", 450.0f);
+        Noise noise (7);
+
+        for (int block = 0; block < 20; ++block)
+        {
+            const auto tone = sine (60.0, c.sampleRate, 0.5f, block * c.blockSize);
+            auto buffer = makeBuffer (2, c.blockSize);
+
+            for (int i = 0; i < c.blockSize; ++i)
+            {
+                const auto x = tone (i) + noise.next (0.3f);
+                buffer.setSample (0, i, x);
+                buffer.setSample (1, i, x);
+            }
+
+            const auto input = buffer;
+            fixture.process (buffer);
+
+            for (int channel = 0; channel < 2; ++channel)
+                ASSERT_EQ (std::memcmp (buffer.getReadPointer (channel), input.getReadPointer (channel),
+                                        (size_t) c.blockSize * sizeof (float)), 0)
+                    << c.sampleRate << " Hz, slope " << c.slope << ", block " << block << ", channel " << channel;
+        }
+    }
+}
+
+TEST (AudioPathConsequences, InListenModeRightIsExactlyMinusLeft)
+{
+    for (const auto width : { 0.0f, 37.0f, 100.0f, 200.0f })
+    {
+        const PathCase listen { "listen", 48000.0, { 333 }, 6000, { { 0, "listen", 1.0f }, { 0, "width", width } },
+                                { { 3, "freq", 300.0f }, { 5, "slope", 2.0f }, { 9, "width", 200.0f - width } } };
+        const auto output = runAgainstReference (listen, testSignal (listen.totalSamples, listen.sampleRate));
+
+        for (size_t i = 0; i < output.left.size(); ++i)
+        {
+            const auto negated = -output.left[i];
+            ASSERT_EQ (std::memcmp (&negated, &output.right[i], sizeof (float)), 0) << "width " << width << " sample " << i;
+        }
+    }
+}
+
+double rms (const std::vector<float>& samples, size_t from)
+{
+    double sum = 0.0;
+
+    for (auto i = from; i < samples.size(); ++i)
+        sum += (double) samples[i] * samples[i];
+
+    return std::sqrt (sum / (double) (samples.size() - from));
+}
+
+// A pure side tone two octaves below the crossover: the high-pass cascade removes
+// it in normal mode, and listen mode lets it through nearly unchanged. The bound
+// follows each slope's attenuation two octaves down (12, 24, 48 dB per octave).
+TEST (AudioPathConsequences, LowPureSideSignalIsRemovedAndHeardInListenMode)
+{
+    struct Case { int slope; double bound; };
+
+    for (const auto& c : { Case { 0, 0.08 }, Case { 1, 0.01 }, Case { 2, 1.0e-4 } })
+    {
+        for (const auto listen : { 0.0f, 1.0f })
+        {
+            const PathCase run { "side", 48000.0, { 512 }, 48000, { { 0, "slope", (float) c.slope }, { 0, "listen", listen } }, {} };
+            StereoSignal input { std::vector<float> (48000), std::vector<float> (48000) };
+            const auto tone = sine (30.0, 48000.0, 0.5f);
+
+            for (int i = 0; i < 48000; ++i)
+            {
+                input.left[(size_t) i] = tone (i);
+                input.right[(size_t) i] = -tone (i);
+            }
+
+            const auto output = runAgainstReference (run, input);
+            const size_t settled = 24000;
+            std::vector<float> difference (output.left.size());
+
+            for (size_t i = 0; i < difference.size(); ++i)
+                difference[i] = output.left[i] - input.left[i];
+
+            const auto measured = listen > 0.5f ? rms (difference, settled) : rms (output.left, settled);
+            EXPECT_LT (measured / rms (input.left, settled), c.bound) << "slope " << c.slope << " listen " << listen;
+        }
+    }
+}
+
+// A target within one float epsilon (relative) of the present one starts no
+// glide. With an exact comparison the smoother would glide to the new value and,
+// after the ramp, push a cutoff whose coefficient differs, so the output would
+// differ from the model's.
+TEST (AudioPathConsequences, FreqChangeWithinToleranceStartsNoGlide)
+{
+    // A one-ulp nudge of the crossover lies within the tolerance; find one near
+    // 120 Hz that moves the filter coefficient, so that a glide would show.
+    sumfloor::reference::SvfFilter filter (sumfloor::reference::SvfFilter::Type::highpass);
+    auto coefficientAt = [&filter] (float hz)
+    {
+        filter.setCutoff (hz, 48000.0);
+        return filter.coefficientG();
+    };
+
+    auto startValue = 120.0f;
+    auto nearbyValue = std::nextafter (startValue, 500.0f);
+
+    for (int step = 0; step < 1000 && coefficientAt (nearbyValue) == coefficientAt (startValue); ++step)
+    {
+        startValue = nearbyValue;
+        nearbyValue = std::nextafter (startValue, 500.0f);
+    }
+
+    ASSERT_NE (coefficientAt (nearbyValue), coefficientAt (startValue));
+    ASSERT_LE (std::abs (nearbyValue - startValue), 1.1920929e-07f * std::max (nearbyValue, startValue));
+
+    const PathCase tiny { "tiny", 48000.0, { 256 }, 8192, { { 0, "freq", startValue, Action::rawValue } },
+                          { { 2, "freq", nearbyValue, Action::rawValue } } };
+    runAgainstReference (tiny, testSignal (tiny.totalSamples, tiny.sampleRate));
+}
+
+TEST (CompatSmoothedValue, IgnoresTargetsApproximatelyEqualToThePresentOne)
+{
+    using Multiplicative = sumfloor::compat::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative>;
+    using Linear = sumfloor::compat::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+
+    struct Case { float present; float next; bool glides; };
+    const Case multiplicativeCases[] = { { 120.0f, std::nextafter (120.0f, 500.0f), false },
+                                         { 500.0f, std::nextafter (500.0f, 0.0f), false },
+                                         { 120.0f, 120.0f * (1.0f + 4.0f * 1.1920929e-07f), true },
+                                         { 120.0f, 500.0f, true } };
+
+    for (const auto& c : multiplicativeCases)
+    {
+        Multiplicative smoother;
+        smoother.reset (48000.0, 0.05);
+        smoother.setCurrentAndTargetValue (c.present);
+        smoother.setTargetValue (c.next);
+        EXPECT_EQ (smoother.isSmoothing(), c.glides) << c.present << " -> " << c.next;
+        EXPECT_EQ (smoother.getTargetValue(), c.glides ? c.next : c.present);
+
+       #if JUCE_MAJOR_VERSION < 8
+        // The framework's own smoother compares exactly: any change glides.
+        juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> framework;
+        framework.reset (48000.0, 0.05);
+        framework.setCurrentAndTargetValue (c.present);
+        framework.setTargetValue (c.next);
+        EXPECT_TRUE (framework.isSmoothing());
+       #endif
+    }
+
+    const Case linearCases[] = { { 0.0f, 1.0e-39f, false },
+                                 { 0.0f, 2.0e-38f, true },
+                                 { std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(), false },
+                                 { 1.0f, 1.0f + 1.1920929e-07f, false },
+                                 { 1.0f, 1.01f, true } };
+
+    for (const auto& c : linearCases)
+    {
+        Linear smoother;
+        smoother.reset (48000.0, 0.05);
+        smoother.setCurrentAndTargetValue (c.present);
+        smoother.setTargetValue (c.next);
+        EXPECT_EQ (smoother.isSmoothing(), c.glides) << c.present << " -> " << c.next;
+    }
+}
+
+TEST (CompatSmoothedValue, WithoutARampTakesNewTargetsAtOnce)
+{
+    sumfloor::compat::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> freq { 120.0f };
+    freq.setTargetValue (500.0f);
+    EXPECT_FALSE (freq.isSmoothing());
+    EXPECT_EQ (freq.getCurrentValue(), 500.0f);
+    EXPECT_EQ (freq.getNextValue(), 500.0f);
 }
 
 } // namespace

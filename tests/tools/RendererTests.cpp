@@ -127,7 +127,7 @@ protected:
     void SetUp() override
     {
         formats.registerBasicFormats();
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("sumfloor-render-test", "");
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("sumfloor-render-test-" + juce::Uuid().toString());
         ASSERT_TRUE (folder.createDirectory());
     }
 
