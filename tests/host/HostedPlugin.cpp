@@ -13,6 +13,7 @@ constexpr int creationBlockSize = 512;
 
 // The wrapper's component chunk and the host's own state element around it.
 const juce::String hostStateTag { "VST3PluginState" }, componentTag { "IComponent" };
+const juce::StringArray parameterIDs { "freq", "slope", "width", "listen" };
 
 bool isWholeNumberWithin (double value, double lowest, double highest)
 {
@@ -96,7 +97,8 @@ std::map<juce::String, double> pluginParameterValues (juce::AudioPluginInstance&
 
     if (const auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize()))
         for (auto* child : xml->getChildWithTagNameIterator ("PARAM"))
-            values[child->getStringAttribute ("id")] = child->getDoubleAttribute ("value", std::nan (""));
+            if (const auto id = child->getStringAttribute ("id"); parameterIDs.contains (id) && values.count (id) == 0)
+                values[id] = child->getDoubleAttribute ("value", std::nan (""));
 
     return values;
 }

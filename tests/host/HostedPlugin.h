@@ -30,7 +30,9 @@ std::unique_ptr<juce::AudioPluginInstance> createHostedInstance();
 std::vector<float> hostParameterValues (juce::AudioProcessor& hosted);
 
 // The plain values the plug-in itself holds, by parameter ID, read from the
-// processor's blob inside the state the host saves (empty when it cannot be read).
+// processor's blob inside the state the host saves: the first entry for each of
+// the four parameters (none when the blob cannot be read). Entries of other IDs,
+// which a restored state may have brought along, are left out.
 std::map<juce::String, double> pluginParameterValues (juce::AudioPluginInstance& hosted);
 
 // True when the plain values are ones their parameters allow: freq 20 to 500 Hz,
