@@ -3,6 +3,9 @@
 #include "../editor/SumfloorEditor.h"
 
 #include <cmath>
+#include <cstdint>
+#include <type_traits>
+#include <vector>
 
 namespace
 {
@@ -21,10 +24,124 @@ int stagesForSlope (float slopeIndex)
     }
 }
 
-double accumulateEnergy (double energy, double decay, float sample)
+// juce::dsp::StateVariableTPTFilter keeps its coefficients and its per-channel
+// state private, and its processSample is an out-of-line call that reads and
+// writes the state in a heap vector, so the recursions of seven filters would go
+// through memory and a call at every sample. The processing loop works on the
+// filters' own members instead, reached through the rule that access checking
+// does not apply to names in an explicit instantiation ([temp.spec]). The filter
+// objects stay the only place where coefficients and state are kept: a run of
+// samples copies them into locals and writes the state back at its end. A JUCE
+// whose filter names or types these members differently fails to compile here.
+template <typename Tag, typename Tag::Pointer member>
+struct PrivateMember
 {
-    const auto widened = static_cast<double> (sample);
-    return decay * energy + widened * widened;
+    friend typename Tag::Pointer memberOf (Tag) { return member; }
+};
+
+using Filter = juce::dsp::StateVariableTPTFilter<float>;
+
+struct FilterG { using Pointer = float Filter::*; friend Pointer memberOf (FilterG); };
+struct FilterH { using Pointer = float Filter::*; friend Pointer memberOf (FilterH); };
+struct FilterR2 { using Pointer = float Filter::*; friend Pointer memberOf (FilterR2); };
+struct FilterS1 { using Pointer = std::vector<float> Filter::*; friend Pointer memberOf (FilterS1); };
+struct FilterS2 { using Pointer = std::vector<float> Filter::*; friend Pointer memberOf (FilterS2); };
+
+template struct PrivateMember<FilterG, &Filter::g>;
+template struct PrivateMember<FilterH, &Filter::h>;
+template struct PrivateMember<FilterR2, &Filter::R2>;
+template struct PrivateMember<FilterS1, &Filter::s1>;
+template struct PrivateMember<FilterS2, &Filter::s2>;
+
+// The cutoff-dependent coefficients as the framework computes them in
+// setCutoffFrequency, with g + R2 formed once (processSample forms the same float
+// at every sample).
+struct Coefficients
+{
+    float g, h, gPlusR2;
+};
+
+Coefficients coefficientsOf (Filter& filter)
+{
+    const auto g = filter.*memberOf (FilterG {});
+    return { g, filter.*memberOf (FilterH {}), g + filter.*memberOf (FilterR2 {}) };
+}
+
+float& state1Of (Filter& filter) { return (filter.*memberOf (FilterS1 {}))[0]; }
+float& state2Of (Filter& filter) { return (filter.*memberOf (FilterS2 {}))[0]; }
+
+// Four floats in one vector register. Arithmetic on them works lane by lane, and
+// each lane is rounded exactly as the same scalar operation would be, so four
+// filters run side by side give the same bits as four filters run one by one.
+using Lanes = float __attribute__ ((vector_size (16)));
+using LanePair = float __attribute__ ((vector_size (8)));
+using EnergyPair = double __attribute__ ((vector_size (16)));
+using LaneFlags = std::int32_t __attribute__ ((vector_size (16)));
+
+// Lane k moves to lane k + 1, the last lane drops out and `first` enters lane 0.
+Lanes shiftIn (Lanes lanes, float first)
+{
+    auto shifted = __builtin_shufflevector (lanes, Lanes {}, 4, 0, 1, 2);
+    shifted[0] = first;
+    return shifted;
+}
+
+// The sample each lane holds at step t of the pipeline below: lane k holds t - k.
+LaneFlags samplesAt (int t)
+{
+    return t - LaneFlags { 0, 1, 2, 3 };
+}
+
+struct CoefficientLanes
+{
+    Lanes g, h, gPlusR2;
+
+    static CoefficientLanes uniform (const Coefficients& k)
+    {
+        return { Lanes {} + k.g, Lanes {} + k.h, Lanes {} + k.gPlusR2 };
+    }
+
+    // Lane by lane, a where `which` is set and b elsewhere.
+    static CoefficientLanes select (LaneFlags which, const CoefficientLanes& a, const CoefficientLanes& b)
+    {
+        return { which ? a.g : b.g, which ? a.h : b.h, which ? a.gPlusR2 : b.gPlusR2 };
+    }
+};
+
+// The state of four filters, one a lane, and the framework's processSample run on
+// all four at once: the same operations in the same order as in
+// juce::dsp::StateVariableTPTFilter.
+struct FilterLanes
+{
+    Lanes s1, s2;
+
+    // Returns the high-pass outputs and leaves the low-pass outputs in lowPass.
+    Lanes step (const CoefficientLanes& k, Lanes x, Lanes& lowPass)
+    {
+        const Lanes yHP = k.h * (x - s1 * k.gPlusR2 - s2);
+        const Lanes yBP = yHP * k.g + s1;
+        s1 = yHP * k.g + yBP;
+        lowPass = yBP * k.g + s2;
+        s2 = yBP * k.g + lowPass;
+        return yHP;
+    }
+
+    // The same, but only the lanes flagged in `active` take their new state.
+    Lanes step (const CoefficientLanes& k, Lanes x, Lanes& lowPass, LaneFlags active)
+    {
+        auto next = *this;
+        const auto yHP = next.step (k, x, lowPass);
+        s1 = active ? next.s1 : s1;
+        s2 = active ? next.s2 : s2;
+        return yHP;
+    }
+};
+
+// A leaky energy sum, d × E + x² in double precision, for one sum or a pair.
+template <typename Energy>
+Energy accumulateEnergy (Energy energy, double decay, Energy widenedSample)
+{
+    return decay * energy + widenedSample * widenedSample;
 }
 
 float widthReading (double midEnergy, double sideEnergy)
@@ -131,29 +248,89 @@ void SumfloorProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     auto* right = buffer.getWritePointer (1);
     const auto numSamples = buffer.getNumSamples();
 
-    for (int i = 0; i < numSamples; ++i)
+    // Stage count and mode hold for the whole block, so each pair has its own loop.
+    switch (stages)
     {
-        if (freqSmoothed.isSmoothing() || i == 0)
-        {
-            const auto f = freqSmoothed.getNextValue();
+        case 1:  listen ? processSamples<1, true> (left, right, numSamples) : processSamples<1, false> (left, right, numSamples); break;
+        case 2:  listen ? processSamples<2, true> (left, right, numSamples) : processSamples<2, false> (left, right, numSamples); break;
+        default: listen ? processSamples<4, true> (left, right, numSamples) : processSamples<4, false> (left, right, numSamples); break;
+    }
 
-            if (i % cutoffUpdateInterval == 0)
-                pushCutoff (f);
+    publishReadings();
+}
+
+// The four high-pass stages run as a pipeline across the lanes of one vector:
+// at step t lane 0 (stage 1) takes sample t, and lane k takes sample t - k, which
+// lane k - 1 put out at the step before. The stages' recursions then run side by
+// side instead of one after the other. The sample that leaves the last active
+// stage at step t, t - lag, goes through the three meter filters (a second
+// vector: mid, input side, output side) and out at the same step.
+//
+// Cutoffs are pushed at the first sample of each run of 16, so for a few steps
+// after a push the lanes behind it still work on samples of the run before, with
+// the coefficients before the push; and in the first and the last lag steps of a
+// block some lanes hold no sample, and their state must stay as it is. Those
+// steps take the general path; all others the steady one, where every lane holds
+// a sample and uses the latest coefficients. Stages beyond the active ones run on
+// in their lanes, but their state is not written back.
+template <size_t numStages, bool listen>
+void SumfloorProcessor::processSamples (float* left, float* right, int numSamples)
+{
+    constexpr int lag = (int) numStages - 1;
+
+    FilterLanes cascade { { state1Of (sideHighPass[0]), state1Of (sideHighPass[1]), state1Of (sideHighPass[2]), state1Of (sideHighPass[3]) },
+                          { state2Of (sideHighPass[0]), state2Of (sideHighPass[1]), state2Of (sideHighPass[2]), state2Of (sideHighPass[3]) } };
+    FilterLanes meters { { state1Of (meterLowPass[0]), state1Of (meterLowPass[1]), state1Of (meterLowPass[2]), 0.0f },
+                         { state2Of (meterLowPass[0]), state2Of (meterLowPass[1]), state2Of (meterLowPass[2]), 0.0f } };
+
+    // All seven filters are prepared and pushed together, so they always hold the
+    // same coefficients; the lanes take stage 1's. Samples from latestFrom on use
+    // the latest ones, earlier samples the previous ones.
+    auto latest = CoefficientLanes::uniform (coefficientsOf (sideHighPass[0]));
+    auto previous = latest;
+    int latestFrom = 0;
+
+    // The width glide, like the filter state, runs in a local copy for the block
+    // (so that the stores to the output cannot make it go through memory).
+    auto width = widthSmoothed;
+    Lanes highPass {};
+    EnergyPair inputEnergy { midLowEnergy, sideLowEnergyIn };
+    auto outputEnergy = sideLowEnergyOut;
+    const auto decay = energyDecay;
+
+    const auto step = [&] (int t, auto general)
+    {
+        const auto entering = t < numSamples ? (left[t] - right[t]) * 0.5f : 0.0f;
+        const auto x = shiftIn (highPass, entering);
+        const auto i = t - lag;
+        Lanes unusedLowPass;
+
+        if constexpr (decltype (general)::value)
+        {
+            const auto samples = samplesAt (t);
+            const auto stageCoefficients = CoefficientLanes::select (samples >= latestFrom, latest, previous);
+            highPass = cascade.step (stageCoefficients, x, unusedLowPass, (samples >= 0) & (samples < numSamples));
+        }
+        else
+        {
+            highPass = cascade.step (latest, x, unusedLowPass);
         }
 
-        const auto w = widthSmoothed.getNextValue();
+        if (i < 0)
+            return;
+
+        const auto hi = highPass[lag];
         const auto mid = (left[i] + right[i]) * 0.5f;
         const auto side = (left[i] - right[i]) * 0.5f;
+        const auto w = width.getNextValue();
+        const auto s = listen ? 0.0f : w * hi;
 
-        auto hi = side;
+        Lanes lowPass;
+        meters.step (decltype (general)::value && i < latestFrom ? previous : latest,
+                     __builtin_shufflevector (LanePair { mid, side }, LanePair { s, 0.0f }, 0, 1, 2, 3), lowPass);
+        inputEnergy = accumulateEnergy (inputEnergy, decay, __builtin_convertvector (__builtin_shufflevector (lowPass, lowPass, 0, 1), EnergyPair));
 
-        for (int k = 0; k < stages; ++k)
-            hi = sideHighPass[(size_t) k].processSample (0, hi);
-
-        midLowEnergy = accumulateEnergy (midLowEnergy, energyDecay, meterLowPass[0].processSample (0, mid));
-        sideLowEnergyIn = accumulateEnergy (sideLowEnergyIn, energyDecay, meterLowPass[1].processSample (0, side));
-
-        if (listen)
+        if constexpr (listen)
         {
             const auto removed = side - hi;
             left[i] = removed;
@@ -161,14 +338,70 @@ void SumfloorProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
         }
         else
         {
-            const auto s = w * hi;
-            sideLowEnergyOut = accumulateEnergy (sideLowEnergyOut, energyDecay, meterLowPass[2].processSample (0, s));
+            outputEnergy = accumulateEnergy (outputEnergy, decay, (double) lowPass[2]);
             left[i] = mid + s;
             right[i] = mid - s;
         }
+    };
+
+    for (int runStart = 0; runStart < numSamples + lag; runStart += cutoffUpdateInterval)
+    {
+        if (runStart < numSamples && advanceCrossover (runStart, juce::jmin (runStart + cutoffUpdateInterval, numSamples)))
+        {
+            previous = latest;
+            latest = CoefficientLanes::uniform (coefficientsOf (sideHighPass[0]));
+            latestFrom = runStart;
+        }
+
+        const auto runEnd = juce::jmin (runStart + cutoffUpdateInterval, numSamples + lag);
+        const auto steadyFrom = juce::jmax (runStart, latestFrom + lag), steadyTo = juce::jmin (runEnd, numSamples);
+        int t = runStart;
+
+        for (; t < runEnd && (t < steadyFrom || t >= steadyTo); ++t)
+            step (t, std::true_type {});
+
+        for (; t < steadyTo; ++t)
+            step (t, std::false_type {});
+
+        for (; t < runEnd; ++t)
+            step (t, std::true_type {});
     }
 
-    publishReadings();
+    for (size_t k = 0; k < numStages; ++k)
+    {
+        state1Of (sideHighPass[k]) = cascade.s1[k];
+        state2Of (sideHighPass[k]) = cascade.s2[k];
+    }
+
+    for (size_t k = 0; k < (listen ? 2 : 3); ++k)
+    {
+        state1Of (meterLowPass[k]) = meters.s1[k];
+        state2Of (meterLowPass[k]) = meters.s2[k];
+    }
+
+    widthSmoothed = width;
+    midLowEnergy = inputEnergy[0];
+    sideLowEnergyIn = inputEnergy[1];
+
+    if constexpr (! listen)
+        sideLowEnergyOut = outputEnergy;
+}
+
+// The crossover glide over one run of up to 16 samples: at its first sample the
+// glide advances and the seven cutoffs follow (at sample 0 of a block also when it
+// does not glide); at the others it only advances, and not at all once it has
+// arrived. Returns whether the cutoffs were pushed.
+bool SumfloorProcessor::advanceCrossover (int start, int end)
+{
+    const auto push = freqSmoothed.isSmoothing() || start == 0;
+
+    if (push)
+        pushCutoff (freqSmoothed.getNextValue());
+
+    for (int i = start + 1; i < end && freqSmoothed.isSmoothing(); ++i)
+        freqSmoothed.getNextValue();
+
+    return push;
 }
 
 void SumfloorProcessor::publishReadings()

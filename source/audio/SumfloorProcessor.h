@@ -60,6 +60,9 @@ private:
     void prepareFilter (Filter& filter, const juce::dsp::ProcessSpec& spec,
                         juce::dsp::StateVariableTPTFilterType type, float cutoff);
     void pushCutoff (float cutoff);
+    bool advanceCrossover (int start, int end);
+    template <size_t numStages, bool listen>
+    void processSamples (float* left, float* right, int numSamples);
     void resetMeters (double sampleRate);
     void publishReadings();
 
