@@ -1,0 +1,257 @@
+// The hosted plug-in's editor in a real top-level window on an X server, as a
+// host shows it: the host's VST3 editor window embeds the plug-in's own X
+// window, which the plug-in paints itself. The server's copy of the window is
+// read back with XGetImage, so the probes see what a user would see.
+//
+// Run under an X server of its own (run-with-xvfb.sh). With the environment
+// variable SUMFLOOR_HOST_SCREENSHOT set to a file name, the first capture is
+// also written there as a PNG, for a person to look at.
+
+#include "HostedPlugin.h"
+#include "ScreenReader.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <iostream>
+#include <thread>
+
+namespace
+{
+using namespace sumfloor::host;
+
+constexpr int editorWidth = 620;
+constexpr int editorHeight = 314;
+
+const juce::Colour background { 0xff14161b };
+const juce::Colour panel { 0xff1c1f26 };
+const juce::Colour accentOrange { 0xffff9f43 };
+
+// Long enough for a loaded machine; a window that has painted ends the wait at once.
+constexpr double paintDeadlineMs = 20000.0;
+
+bool isColour (const juce::Image& image, int x, int y, juce::Colour expected, int tolerance = 0)
+{
+    const auto actual = image.getPixelAt (x, y);
+    return std::abs (actual.getRed() - expected.getRed()) <= tolerance
+        && std::abs (actual.getGreen() - expected.getGreen()) <= tolerance
+        && std::abs (actual.getBlue() - expected.getBlue()) <= tolerance;
+}
+
+// Spots of plain background clear of every control and text.
+constexpr std::pair<int, int> backgroundSpots[] = { { 5, 5 }, { 300, 20 }, { 10, 200 }, { 615, 310 } };
+
+bool showsThePaintedEditor (const juce::Image& editorArea)
+{
+    if (! editorArea.isValid())
+        return false;
+
+    for (const auto& [x, y] : backgroundSpots)
+        if (! isColour (editorArea, x, y, background))
+            return false;
+
+    return isColour (editorArea, 450, 290, panel);
+}
+
+// The host's window for the plug-in's editor: a document window whose content is
+// the editor the hosted instance created.
+struct HostWindow
+{
+    explicit HostWindow (juce::AudioProcessorEditor& editorToShow)
+        : editor (editorToShow),
+          window ("Sumfloor", juce::Colours::darkgrey, 0)
+    {
+        window.setUsingNativeTitleBar (false);
+        window.setTitleBarHeight (24);
+        window.setContentNonOwned (&editor, true);
+        window.setTopLeftPosition (40, 40);
+        window.setVisible (true);
+    }
+
+    void* nativeWindow() const
+    {
+        auto* peer = window.getPeer();
+        return peer != nullptr ? peer->getNativeHandle() : nullptr;
+    }
+
+    // The editor's area as it is on screen.
+    juce::Image captureEditor (const ScreenReader& x) const
+    {
+        const auto origin = window.getLocalPoint (&editor, juce::Point<int>());
+        const auto whole = x.capture (nativeWindow(), window.getWidth(), window.getHeight());
+        return whole.isValid() ? whole.getClippedImage ({ origin.x, origin.y, editor.getWidth(), editor.getHeight() })
+                                     .createCopy()
+                               : juce::Image();
+    }
+
+    // Runs the message loop until the window shows the painted editor.
+    juce::Image waitForPaint (const ScreenReader& x) const
+    {
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + paintDeadlineMs;
+
+        while (juce::Time::getMillisecondCounterHiRes() < deadline)
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+            auto image = captureEditor (x);
+
+            if (showsThePaintedEditor (image))
+                return image;
+        }
+
+        return captureEditor (x);
+    }
+
+    juce::AudioProcessorEditor& editor;
+    juce::DocumentWindow window;
+};
+
+void saveScreenshotIfAsked (const juce::Image& image)
+{
+    const auto path = juce::SystemStats::getEnvironmentVariable ("SUMFLOOR_HOST_SCREENSHOT", {});
+
+    if (path.isEmpty())
+        return;
+
+    juce::File file (path);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
+struct HostWindowTest : ::testing::Test
+{
+    void SetUp() override
+    {
+        ASSERT_TRUE (x.isConnected()) << "no X server: run under run-with-xvfb.sh";
+        hosted = createHostedInstance();
+        ASSERT_NE (hosted, nullptr);
+    }
+
+    ScreenReader x;
+    std::unique_ptr<juce::AudioPluginInstance> hosted;
+};
+
+TEST_F (HostWindowTest, EditorPaintsInARealWindowAtItsFixedSize)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (hosted->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getWidth(), editorWidth);
+    EXPECT_EQ (editor->getHeight(), editorHeight);
+    // What the host's editor reports; whether the plug-in's view lets the host
+    // resize it shows below, when the host tries.
+    EXPECT_FALSE (editor->isResizable());
+
+    {
+        HostWindow host (*editor);
+        ASSERT_NE (host.nativeWindow(), nullptr);
+
+        const auto shown = host.waitForPaint (x);
+        saveScreenshotIfAsked (shown);
+        ASSERT_TRUE (showsThePaintedEditor (shown));
+
+        // The strip below the crossover: the panel under the orange tint of the mono region.
+        EXPECT_TRUE (isColour (shown, 40, 62, panel.overlaidWith (accentOrange.withAlpha ((juce::uint8) 56)), 2));
+
+        // The plug-in's own window, and the host's window it is embedded in, have
+        // the editor's size (the framework's 1 x 1 helper window aside).
+        const auto isEditorSized = [] (juce::Rectangle<int> r) { return r.getWidth() == editorWidth && r.getHeight() == editorHeight; };
+        const auto windowsBelow = [&]
+        {
+            auto found = x.viewableDescendants (host.nativeWindow());
+            found.erase (std::remove_if (found.begin(), found.end(), [] (auto r) { return r.getWidth() * r.getHeight() <= 1; }),
+                         found.end());
+            return found;
+        };
+
+        const auto windows = windowsBelow();
+        EXPECT_GE (windows.size(), 2u);
+        EXPECT_TRUE (std::all_of (windows.begin(), windows.end(), isEditorSized));
+
+        // The host tries to make it larger. Its own frame grows, but the plug-in's
+        // window keeps its size and the area beyond it is the host's (black).
+        editor->setSize (editorWidth + 180, editorHeight + 86);
+        const auto resized = host.waitForPaint (x);
+        ASSERT_EQ (resized.getWidth(), editorWidth + 180);
+        ASSERT_TRUE (showsThePaintedEditor (resized));
+        EXPECT_TRUE (isColour (resized, editorWidth + 90, editorHeight + 40, juce::Colours::black));
+        EXPECT_TRUE (isColour (resized, editorWidth - 5, editorHeight - 4, background));
+
+        const auto windowsAfter = windowsBelow();
+        EXPECT_GE (windowsAfter.size(), 2u);
+        EXPECT_TRUE (std::all_of (windowsAfter.begin(), windowsAfter.end(), isEditorSized));
+    }
+
+    editor.reset();
+    EXPECT_EQ (hosted->getActiveEditor(), nullptr);
+}
+
+// Processes noise through the hosted instance on a thread of its own until stopped.
+class AudioThread
+{
+public:
+    explicit AudioThread (juce::AudioPluginInstance& instance) : hosted (instance), thread ([this] { run(); }) {}
+
+    ~AudioThread() { stop(); }
+
+    void stop()
+    {
+        running = false;
+
+        if (thread.joinable())
+            thread.join();
+    }
+
+    std::int64_t blocks = 0, nonFiniteBlocks = 0; // read after stop()
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+
+        while (running)
+        {
+            fillWithNoise (buffer, blocks + 1, 0.5f);
+            hosted.processBlock (buffer, midi);
+            nonFiniteBlocks += allFinite (buffer) ? 0 : 1;
+            ++blocks;
+        }
+    }
+
+    juce::AudioPluginInstance& hosted;
+    std::atomic<bool> running { true };
+    std::thread thread;
+};
+
+TEST_F (HostWindowTest, EditorOpensAndClosesRepeatedlyWhileAudioRuns)
+{
+    constexpr int openings = 20;
+    hosted->setRateAndBufferSizeDetails (48000.0, 256);
+    hosted->prepareToPlay (48000.0, 256);
+
+    AudioThread audio (*hosted);
+    int painted = 0;
+
+    for (int i = 0; i < openings; ++i)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (hosted->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr) << "opening " << i;
+        ASSERT_EQ (editor->getWidth(), editorWidth);
+
+        HostWindow host (*editor);
+        painted += showsThePaintedEditor (host.waitForPaint (x)) ? 1 : 0;
+    }
+
+    audio.stop();
+    hosted->releaseResources();
+
+    EXPECT_EQ (painted, openings);
+    EXPECT_GT (audio.blocks, 0);
+    EXPECT_EQ (audio.nonFiniteBlocks, 0);
+    EXPECT_EQ (hosted->getActiveEditor(), nullptr);
+    std::cout << "[ figures  ] " << openings << " editor openings, " << audio.blocks << " blocks processed meanwhile\n";
+}
+
+} // namespace
