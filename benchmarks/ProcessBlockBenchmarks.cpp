@@ -1,0 +1,88 @@
+// processBlock at 48 kHz for each slope, steady and gliding, listen off and on,
+// for three block sizes. Arguments: slope index, gliding, listen, block size.
+
+#include "BenchmarkCounters.h"
+
+#include "common/ProcessorFixture.h"
+
+namespace
+{
+using sumfloor::test::ProcessorFixture;
+
+constexpr double sampleRate = 48000.0;
+
+// Two targets far enough apart that each block starts a new glide of the
+// crossover and the width, so the smoothers glide through every block and the
+// cutoffs are pushed every 16 samples.
+constexpr float glideFreqs[] = { 80.0f, 300.0f };
+constexpr float glideWidths[] = { 50.0f, 150.0f };
+
+juce::AudioBuffer<float> noise (int numSamples)
+{
+    juce::AudioBuffer<float> buffer (2, numSamples);
+    sumfloor::test::Noise random (42);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < numSamples; ++i)
+            buffer.setSample (channel, i, random.next (0.5f));
+
+    return buffer;
+}
+
+void processBlock (benchmark::State& state)
+{
+    const auto slopeIndex = (float) state.range (0);
+    const auto gliding = state.range (1) != 0;
+    const auto listen = state.range (2) != 0;
+    const auto blockSize = (int) state.range (3);
+
+    ProcessorFixture fixture;
+    fixture.set ("slope", slopeIndex);
+    fixture.set ("listen", listen ? 1.0f : 0.0f);
+    fixture.prepare (sampleRate, blockSize);
+
+    // The audio thread reads these atomics; storing to them is what a host's
+    // automation amounts to, without the listener calls of the parameter objects.
+    auto& freq = *fixture.processor->apvts.getRawParameterValue ("freq");
+    auto& width = *fixture.processor->apvts.getRawParameterValue ("width");
+
+    const auto input = noise (blockSize);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    size_t target = 0;
+
+    for (auto _ : state)
+    {
+        // Fresh input for every block, as a host delivers it (the copy is part of
+        // the figure: 8 bytes a frame); feeding the output back would let a width
+        // above 100 % raise the level block after block.
+        buffer.makeCopyOf (input, true);
+
+        if (gliding)
+        {
+            target ^= 1;
+            freq.store (glideFreqs[target]);
+            width.store (glideWidths[target]);
+        }
+
+        fixture.process (buffer);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        benchmark::ClobberMemory();
+    }
+
+    sumfloor::bench::reportPerFrame (state, blockSize);
+}
+
+void allSettings (benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->ArgNames ({ "slope", "glide", "listen", "block" });
+    sumfloor::bench::addMinimum (benchmark);
+
+    for (const auto slope : { 0, 1, 2 })
+        for (const auto glide : { 0, 1 })
+            for (const auto listen : { 0, 1 })
+                for (const auto block : { 32, 512, 4096 })
+                    benchmark->Args ({ slope, glide, listen, block });
+}
+} // namespace
+
+BENCHMARK (processBlock)->Apply (allSettings);
