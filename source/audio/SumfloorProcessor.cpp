@@ -220,13 +220,23 @@ void SumfloorProcessor::resetMeters (double sampleRate)
 
 void SumfloorProcessor::releaseResources() {}
 
+// A filter that already has this cutoff would recompute the very same
+// coefficients from it (rate and resonance change only in preparation), so it is
+// left as it is: a block that does not glide pushes its unchanged cutoff at
+// sample 0 and costs no tangents.
 void SumfloorProcessor::pushCutoff (float cutoff)
 {
+    const auto push = [cutoff] (Filter& filter)
+    {
+        if (filter.getCutoffFrequency() != cutoff)
+            filter.setCutoffFrequency (cutoff);
+    };
+
     for (auto& stage : sideHighPass)
-        stage.setCutoffFrequency (cutoff);
+        push (stage);
 
     for (auto& meter : meterLowPass)
-        meter.setCutoffFrequency (cutoff);
+        push (meter);
 }
 
 void SumfloorProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
