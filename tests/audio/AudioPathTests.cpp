@@ -41,6 +41,7 @@ struct PathCase
     int totalSamples;
     std::vector<Change> initial; // before preparation
     std::vector<Change> changes;
+    int announcedBlock = 0; // the block size given to prepareToPlay; 0: the largest block
 };
 
 std::ostream& operator<< (std::ostream& stream, const PathCase& c) { return stream << c.name; }
@@ -98,7 +99,7 @@ StereoSignal runAgainstReference (const PathCase& c, const StereoSignal& input)
     for (const auto& change : c.initial)
         apply (fixture, change);
 
-    fixture.prepare (c.sampleRate, largestBlock (c.blockSizes));
+    fixture.prepare (c.sampleRate, c.announcedBlock > 0 ? c.announcedBlock : largestBlock (c.blockSizes));
 
     Engine model;
     model.prepare (c.sampleRate, rawValue (*fixture.processor, "freq"), rawValue (*fixture.processor, "width"));
@@ -194,6 +195,8 @@ const PathCase pathCases[] = {
     { "PreparedAtNonDefaults96kBlock64", 96000.0, { 64 }, 8000,
       { { 0, "freq", 333.0f }, { 0, "width", 170.0f }, { 0, "slope", 0.0f }, { 0, "listen", 1.0f } },
       { { 30, "listen", 0.0f }, { 31, "freq", 21.0f } } },
+    { "BlocksLargerThanAnnounced48k", 48000.0, { 3000, 8192, 257 }, 40000, {},
+      { { 1, "freq", 450.0f }, { 2, "width", 10.0f }, { 4, "listen", 1.0f } }, 256 },
 };
 
 std::string caseName (const testing::TestParamInfo<PathCase>& caseInfo) { return caseInfo.param.name; }
