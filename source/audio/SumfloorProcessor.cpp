@@ -30,9 +30,10 @@ int stagesForSlope (float slopeIndex)
 // through memory and a call at every sample. The processing loop works on the
 // filters' own members instead, reached through the rule that access checking
 // does not apply to names in an explicit instantiation ([temp.spec]). The filter
-// objects stay the only place where coefficients and state are kept: a run of
-// samples copies them into locals and writes the state back at its end. A JUCE
-// whose filter names or types these members differently fails to compile here.
+// objects stay the only place where coefficients and state are kept: a block
+// reads the state into vector registers and writes it back at its end, and reads
+// the coefficients after each cutoff push. A JUCE whose filter names or types
+// these members differently fails to compile here.
 template <typename Tag, typename Tag::Pointer member>
 struct PrivateMember
 {
