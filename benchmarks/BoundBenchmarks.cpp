@@ -5,9 +5,11 @@
 // - the latency of a single-precision add and multiply, and of the double ones
 //   the energy sums use;
 // - one state-variable filter alone, as the framework's processSample computes
-//   it: its state recursion (s1 and s2 through 3 multiplies and 4 adds) is the
-//   longest loop-carried chain of dependent operations in the audio path, so no
-//   processBlock can cost less per frame than this loop does.
+//   it. Its state recursion (s1 and s2 through 3 multiplies and 4 adds) is the
+//   longest loop-carried chain of dependent operations in the audio path: no
+//   processBlock can take a frame in fewer cycles than the latencies of that
+//   chain add up to, and this loop, with nothing else to do, shows how close to
+//   that sum a loop comes on this machine.
 
 #include "BenchmarkCounters.h"
 
