@@ -2,9 +2,14 @@
 
 #include "../editor/SumfloorEditor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace
@@ -149,6 +154,190 @@ float widthReading (double midEnergy, double sideEnergy)
 {
     const auto sum = midEnergy + sideEnergy;
     return sum > silenceThreshold ? static_cast<float> ((sideEnergy * 200.0) / sum) : 0.0f;
+}
+
+// The text that getXmlFromBinary parses: after the magic and the length field,
+// as much as both the field and the data allow, up to its first zero byte.
+std::string_view xmlTextOf (const void* data, int sizeInBytes)
+{
+    if (sizeInBytes <= 8)
+        return {};
+
+    const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
+
+    if (length <= 0)
+        return {};
+
+    const auto* text = static_cast<const char*> (data) + 8;
+    const auto* end = text + juce::jmin (sizeInBytes - 8, length);
+    return { text, static_cast<std::size_t> (std::find (text, end, '\0') - text) };
+}
+
+// Whether the bytes are UTF-8: each character in its shortest form, none of them
+// a surrogate or beyond U+10FFFF.
+bool isUtf8 (std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();)
+    {
+        const auto lead = static_cast<unsigned char> (text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xc2 ? 0 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : lead < 0xf5 ? 4 : 0;
+
+        if (length == 0 || length > text.size() - i)
+            return false;
+
+        for (std::size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char> (text[i + k]) & 0xc0) != 0x80)
+                return false;
+
+        const auto second = length > 1 ? static_cast<unsigned char> (text[i + 1]) : 0;
+
+        if ((lead == 0xe0 && second < 0xa0) || (lead == 0xed && second > 0x9f)
+            || (lead == 0xf0 && second < 0x90) || (lead == 0xf4 && second > 0x8f))
+            return false;
+
+        i += length;
+    }
+
+    return true;
+}
+
+// Whether the text after a '&' begins with one of the references XML has without
+// a document type: a predefined entity, or a character reference with digits.
+bool isReference (std::string_view rest)
+{
+    for (const std::string_view entity : { "amp;", "lt;", "gt;", "quot;", "apos;" })
+        if (rest.substr (0, entity.size()) == entity)
+            return true;
+
+    if (rest.empty() || rest[0] != '#')
+        return false;
+
+    const auto hex = rest.size() > 1 && rest[1] == 'x';
+    const auto digits = rest.substr (hex ? 2 : 1);
+    const auto end = digits.find_first_not_of (hex ? "0123456789abcdefABCDEF" : "0123456789");
+    return end != std::string_view::npos && end > 0 && digits[end] == ';';
+}
+
+// True unless the text reaches a flaw of the framework's XML parser. None of
+// them is reached by a state this plug-in writes, which is the declaration and
+// five elements, one level deep:
+// - bytes that are not UTF-8: the parser steps over the continuation bytes that
+//   a lead byte announces without looking at them, and so past the text's end.
+//   The framework's own check lets overlong forms pass, which it reads as the
+//   characters they stand for: its process-wide pool of names then hands such a
+//   name to any instance that restores the same name in its shortest form, and
+//   the states those instances save carry bytes that are not UTF-8;
+// - a document type: the parser expands an entity that refers to itself until
+//   the stack is exhausted;
+// - a processing instruction once the root element has begun: followed by
+//   text, it makes the parser loop for ever;
+// - a reference that is not one of XML's own: after "&#x" and any hex digits
+//   the parser steps over the character that follows, which may be the end;
+// - deep nesting: the parser recurses once a level, and some thousands of
+//   levels exhaust a thread's stack. Every element begins where a '<' is not
+//   followed by '/', '?' or '!', so counting those places bounds the depth.
+bool isSafeToParse (std::string_view text)
+{
+    constexpr std::size_t mostElements = 1000;
+
+    if (! isUtf8 (text) || text.find ("<!DOCTYPE") != std::string_view::npos)
+        return false;
+
+    std::size_t elements = 0;
+    bool rootBegun = false;
+
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == '&' && ! isReference (text.substr (i + 1)))
+            return false;
+
+        if (text[i] != '<' || i + 1 == text.size())
+            continue;
+
+        const auto next = text[i + 1];
+
+        if (next == '?' && rootBegun)
+            return false;
+
+        if (next != '/' && next != '?' && next != '!')
+        {
+            rootBegun = true;
+
+            if (++elements > mostElements)
+                return false;
+        }
+    }
+
+    return true;
+}
+
+// An element naming an attribute twice is no well-formed XML, yet the framework
+// parses it and would restore the first value but save the last. Such a state is
+// refused; the attributes of every element in the tree are checked.
+bool repeatsAnAttribute (const juce::ValueTree& root)
+{
+    std::vector<juce::ValueTree> pending { root };
+
+    while (! pending.empty())
+    {
+        const auto tree = pending.back();
+        pending.pop_back();
+
+        juce::StringArray names;
+
+        for (int i = 0; i < tree.getNumProperties(); ++i)
+            names.add (tree.getPropertyName (i).toString());
+
+        names.sort (false);
+
+        for (int i = 1; i < names.size(); ++i)
+            if (names[i] == names[i - 1])
+                return true;
+
+        for (const auto& child : tree)
+            pending.push_back (child);
+    }
+
+    return false;
+}
+
+// The framework sets a restored value v through its normalised form, as
+// value = from (to (v)), and the plain value the audio thread reads is then
+// from (to (value)). On the skewed crossover range these float round trips can
+// move v by a step, so a state saved from the plain value would not restore to
+// it. Where that happens, the normalised value whose round trips give v itself
+// is looked for by bisection (both conversions rise with their argument) over
+// the bit patterns of the floats 0 to 1, which are ordered like the floats.
+void settleOnRestoredValue (juce::RangedAudioParameter& parameter, float wanted, const std::atomic<float>& plain)
+{
+    if (plain.load() == wanted)
+        return;
+
+    const auto plainFor = [&parameter] (std::uint32_t bits)
+    {
+        float normalised;
+        std::memcpy (&normalised, &bits, sizeof normalised);
+        return parameter.convertFrom0to1 (parameter.convertTo0to1 (parameter.convertFrom0to1 (normalised)));
+    };
+
+    std::uint32_t low = 0, high = 0x3f800000; // 0.0f and 1.0f
+
+    while (low < high)
+    {
+        const auto middle = low + (high - low) / 2;
+
+        if (plainFor (middle) < wanted)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+
+    if (plainFor (low) == wanted)
+    {
+        float normalised;
+        std::memcpy (&normalised, &low, sizeof normalised);
+        parameter.setValueNotifyingHost (normalised);
+    }
 }
 
 // A restored value that is not a finite number would leave its parameter
@@ -443,10 +632,49 @@ void SumfloorProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void SumfloorProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    if (! isSafeToParse (xmlTextOf (data, sizeInBytes)))
+        return;
+
     const auto xml = getXmlFromBinary (data, sizeInBytes);
 
-    if (xml != nullptr && xml->hasTagName (apvts.state.getType()))
-        sumfloor::compat::replaceState (apvts, withoutNonFiniteValues (juce::ValueTree::fromXml (*xml)));
+    if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()))
+        return;
+
+    const auto state = juce::ValueTree::fromXml (*xml);
+
+    if (repeatsAnAttribute (state))
+        return;
+
+    const auto restored = withoutNonFiniteValues (state);
+
+    // The value the state names for each parameter, taken before replaceState
+    // writes the ones the framework arrived at back into the tree; of several
+    // "PARAM" children with one ID, the last counts, as in the framework.
+    static const juce::Identifier paramType { "PARAM" }, idProperty { "id" }, valueProperty { "value" };
+    std::vector<std::pair<juce::RangedAudioParameter*, std::optional<float>>> named;
+
+    for (const auto& child : restored)
+    {
+        auto* parameter = child.hasType (paramType) ? apvts.getParameter (child[idProperty].toString()) : nullptr;
+
+        if (parameter == nullptr)
+            continue;
+
+        const auto value = child.hasProperty (valueProperty) ? std::optional<float> (static_cast<float> (child[valueProperty]))
+                                                             : std::nullopt;
+        const auto entry = std::find_if (named.begin(), named.end(), [parameter] (const auto& e) { return e.first == parameter; });
+
+        if (entry == named.end())
+            named.emplace_back (parameter, value);
+        else
+            entry->second = value;
+    }
+
+    sumfloor::compat::replaceState (apvts, restored);
+
+    for (const auto& [parameter, value] : named)
+        if (value.has_value())
+            settleOnRestoredValue (*parameter, *value, *apvts.getRawParameterValue (parameter->paramID));
 }
 
 bool SumfloorProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -2,7 +2,7 @@
 
 // What the reliability tests demand of the processor whatever was done to it:
 // every parameter holds a value its range allows, the published readings are
-// percentages, and audio stays finite.
+// percentages, and audio stays finite; and the state it saves, to compare.
 
 #include "audio/SumfloorProcessor.h"
 
@@ -27,6 +27,14 @@ inline ParameterValues readParameters (SumfloorProcessor& processor)
 {
     const auto raw = [&] (const char* id) { return processor.apvts.getRawParameterValue (id)->load(); };
     return { raw ("freq"), raw ("slope"), raw ("width"), raw ("listen") };
+}
+
+// The state blob the processor saves now.
+inline juce::MemoryBlock stateOf (SumfloorProcessor& processor)
+{
+    juce::MemoryBlock blob;
+    processor.getStateInformation (blob);
+    return blob;
 }
 
 inline std::string describe (const ParameterValues& values)

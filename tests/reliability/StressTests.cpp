@@ -151,7 +151,7 @@ private:
     {
         juce::MemoryBlock blob;
         processor.getStateInformation (blob);
-        saved[(std::size_t) (saves % saved.size())] = blob;
+        saved[static_cast<std::size_t> (saves) % saved.size()] = blob;
         ++saves;
     }
 
@@ -204,13 +204,6 @@ void prepare (SumfloorProcessor& processor)
 {
     processor.setRateAndBufferSizeDetails (sampleRate, maximumBlockSize);
     processor.prepareToPlay (sampleRate, maximumBlockSize);
-}
-
-juce::MemoryBlock stateOf (SumfloorProcessor& processor)
-{
-    juce::MemoryBlock blob;
-    processor.getStateInformation (blob);
-    return blob;
 }
 
 juce::AudioBuffer<float> processNoise (SumfloorProcessor& processor)
