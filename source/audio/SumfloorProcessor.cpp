@@ -271,34 +271,44 @@ bool isSafeToParse (std::string_view text)
     return true;
 }
 
-// An element naming an attribute twice is no well-formed XML, yet the framework
-// parses it and would restore the first value but save the last. Such a state is
-// refused; the attributes of every element in the tree are checked.
-bool repeatsAnAttribute (const juce::ValueTree& root)
+// Whether every element names each of its attributes once, none of them with
+// the prefix "base64:". An element naming an attribute twice is no well-formed
+// XML, yet the framework parses it and would restore the first value but save
+// the last. An attribute "base64:name" it turns into binary data of a size that
+// it reads from the value without a bound, so a damaged one asks for memory of
+// any size.
+bool holdsOnlyPlainAttributes (const juce::XmlElement& root)
 {
-    std::vector<juce::ValueTree> pending { root };
+    std::vector<const juce::XmlElement*> pending { &root };
 
     while (! pending.empty())
     {
-        const auto tree = pending.back();
+        const auto* element = pending.back();
         pending.pop_back();
 
         juce::StringArray names;
 
-        for (int i = 0; i < tree.getNumProperties(); ++i)
-            names.add (tree.getPropertyName (i).toString());
+        for (int i = 0; i < element->getNumAttributes(); ++i)
+        {
+            const auto& name = element->getAttributeName (i);
+
+            if (name.startsWith ("base64:"))
+                return false;
+
+            names.add (name);
+        }
 
         names.sort (false);
 
         for (int i = 1; i < names.size(); ++i)
             if (names[i] == names[i - 1])
-                return true;
+                return false;
 
-        for (const auto& child : tree)
+        for (const auto* child : element->getChildIterator())
             pending.push_back (child);
     }
 
-    return false;
+    return true;
 }
 
 // The framework sets a restored value v through its normalised form, as
@@ -637,15 +647,10 @@ void SumfloorProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     const auto xml = getXmlFromBinary (data, sizeInBytes);
 
-    if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()))
+    if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()) || ! holdsOnlyPlainAttributes (*xml))
         return;
 
-    const auto state = juce::ValueTree::fromXml (*xml);
-
-    if (repeatsAnAttribute (state))
-        return;
-
-    const auto restored = withoutNonFiniteValues (state);
+    const auto restored = withoutNonFiniteValues (juce::ValueTree::fromXml (*xml));
 
     // The value the state names for each parameter, taken before replaceState
     // writes the ones the framework arrived at back into the tree; of several

@@ -81,6 +81,7 @@ const Seed seeds[] = {
     { "cut-inside-character", Effect::nothing },
     { "overlong-name", Effect::nothing },
     { "repeated-attribute", Effect::nothing },
+    { "binary-value-of-any-size", Effect::nothing },
     { "instruction-inside", Effect::nothing },
     { "entity-refers-to-itself", Effect::nothing },
     { "nested-too-deep", Effect::nothing },
