@@ -1,7 +1,11 @@
 #include "SumfloorProcessor.h"
 
+#include "../SumfloorParameterSpec.h"
+
 namespace
 {
+namespace params = sumfloor::params;
+
 juce::String integerWithUnit (float value, const char* unit)
 {
     return juce::String (juce::roundToInt ((double) value)) + unit;
@@ -9,9 +13,19 @@ juce::String integerWithUnit (float value, const char* unit)
 
 juce::NormalisableRange<float> freqRange()
 {
-    juce::NormalisableRange<float> range { 20.0f, 500.0f };
-    range.setSkewForCentre (120.0f);
+    juce::NormalisableRange<float> range { params::freq::minimum, params::freq::maximum };
+    range.setSkewForCentre (params::freq::centre);
     return range;
+}
+
+juce::StringArray slopeChoices()
+{
+    juce::StringArray choices;
+
+    for (const auto* choice : params::slope::choices)
+        choices.add (choice);
+
+    return choices;
 }
 } // namespace
 
@@ -20,24 +34,27 @@ juce::AudioProcessorValueTreeState::ParameterLayout SumfloorProcessor::createLay
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
     layout.add (std::make_unique<juce::AudioParameterFloat> (
-        juce::ParameterID { "freq", 1 }, "Sumfloor", freqRange(), 120.0f,
+        juce::ParameterID { params::freq::id, params::versionHint }, params::freq::name, freqRange(),
+        params::freq::defaultValue,
         juce::AudioParameterFloatAttributes()
-            .withLabel ("Hz")
-            .withStringFromValueFunction ([] (float value, int) { return integerWithUnit (value, " Hz"); })));
+            .withLabel (params::freq::label)
+            .withStringFromValueFunction ([] (float value, int) { return integerWithUnit (value, params::freq::unitSuffix); })));
 
     layout.add (std::make_unique<juce::AudioParameterChoice> (
-        juce::ParameterID { "slope", 1 }, "Slope",
-        juce::StringArray { "12 dB/oct", "24 dB/oct", "48 dB/oct" }, 1));
+        juce::ParameterID { params::slope::id, params::versionHint }, params::slope::name,
+        slopeChoices(), params::slope::defaultIndex));
 
     layout.add (std::make_unique<juce::AudioParameterFloat> (
-        juce::ParameterID { "width", 1 }, "Width above",
-        juce::NormalisableRange<float> { 0.0f, 200.0f, 1.0f }, 100.0f,
+        juce::ParameterID { params::width::id, params::versionHint }, params::width::name,
+        juce::NormalisableRange<float> { params::width::minimum, params::width::maximum, params::width::step },
+        params::width::defaultValue,
         juce::AudioParameterFloatAttributes()
-            .withLabel ("%")
-            .withStringFromValueFunction ([] (float value, int) { return integerWithUnit (value, " %"); })));
+            .withLabel (params::width::label)
+            .withStringFromValueFunction ([] (float value, int) { return integerWithUnit (value, params::width::unitSuffix); })));
 
     layout.add (std::make_unique<juce::AudioParameterBool> (
-        juce::ParameterID { "listen", 1 }, "Listen to removed", false));
+        juce::ParameterID { params::listen::id, params::versionHint }, params::listen::name,
+        params::listen::defaultValue));
 
     return layout;
 }
