@@ -1,10 +1,12 @@
 #pragma once
 
 // The facts of each parameter, written once: ID, host-visible name, range, skew,
-// default, unit and choice labels. The processor's layout, the editor, the
-// command-line tools and the benchmarks all read them from here.
+// default, unit and choice labels, and the atomic plain values the audio thread
+// reads. The processor's layout, the editor, the command-line tools, the
+// benchmarks and the tests all take them from here.
 
 #include <array>
+#include <atomic>
 
 namespace sumfloor::params
 {
@@ -51,5 +53,50 @@ inline constexpr const char* id = "listen";
 inline constexpr const char* name = "Listen to removed";
 inline constexpr bool defaultValue = false;
 } // namespace listen
+
+// The IDs in the order the layout adds the parameters (their index order).
+inline constexpr std::array<const char*, 4> ids { freq::id, slope::id, width::id, listen::id };
+
+// The four plain values as the audio thread reads them for one block.
+struct PlainValues
+{
+    float slope, listen, freq, width;
+};
+
+// The atomic plain values of the four parameters, looked up by ID once, when
+// the parameter state exists, so that reading them later needs no lookup.
+// `State` is the framework's parameter state (getRawParameterValue by ID).
+class RawValues
+{
+public:
+    template <typename State>
+    explicit RawValues (State& state)
+        : freqValue (*state.getRawParameterValue (freq::id)),
+          slopeValue (*state.getRawParameterValue (slope::id)),
+          widthValue (*state.getRawParameterValue (width::id)),
+          listenValue (*state.getRawParameterValue (listen::id))
+    {
+    }
+
+    float freq() const noexcept { return freqValue.load(); }
+    float slope() const noexcept { return slopeValue.load(); }
+    float width() const noexcept { return widthValue.load(); }
+    float listen() const noexcept { return listenValue.load(); }
+
+    // All four, one load each, in the order a block reads them.
+    PlainValues read() const noexcept
+    {
+        const auto slopeNow = slope();
+        const auto listenNow = listen();
+        const auto freqNow = freq();
+        return { slopeNow, listenNow, freqNow, width() };
+    }
+
+private:
+    const std::atomic<float>& freqValue;
+    const std::atomic<float>& slopeValue;
+    const std::atomic<float>& widthValue;
+    const std::atomic<float>& listenValue;
+};
 
 } // namespace sumfloor::params

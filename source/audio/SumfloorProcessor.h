@@ -1,6 +1,9 @@
 #pragma once
 
 #include "../FrameworkCompat.h"
+#include "../SumfloorParameterSpec.h"
+#include "../dsp/CrossoverCascade.h"
+#include "../meter/WidthMeter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -53,29 +56,22 @@ public:
     std::atomic<float> widthBelowOut { 0.0f };
 
 private:
-    using Filter = juce::dsp::StateVariableTPTFilter<float>;
+    sumfloor::dsp::CrossoverFilters crossoverFilters() noexcept;
+    sumfloor::meter::EnergySums energySums() noexcept;
 
-    static constexpr int cutoffUpdateInterval = 16;
-
-    void prepareFilter (Filter& filter, const juce::dsp::ProcessSpec& spec,
-                        juce::dsp::StateVariableTPTFilterType type, float cutoff);
-    void pushCutoff (float cutoff);
-    bool advanceCrossover (int start, int end);
-    template <size_t numStages, bool listen>
-    void processSamples (float* left, float* right, int numSamples);
-    void resetMeters (double sampleRate);
-    void publishReadings();
-
-    std::array<Filter, 4> sideHighPass;
+    std::array<juce::dsp::StateVariableTPTFilter<float>, 4> sideHighPass;
     sumfloor::compat::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> freqSmoothed { 120.0f };
     sumfloor::compat::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> widthSmoothed { 1.0f };
 
     // Low-passes at the crossover for the meters: mid, input side, output side.
-    std::array<Filter, 3> meterLowPass;
+    std::array<juce::dsp::StateVariableTPTFilter<float>, 3> meterLowPass;
     double midLowEnergy = 0.0;
     double sideLowEnergyIn = 0.0;
     double sideLowEnergyOut = 0.0;
     double energyDecay = 0.999;
+
+    // The parameters' atomic plain values, looked up once.
+    const sumfloor::params::RawValues parameterValues { apvts };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SumfloorProcessor)
 };

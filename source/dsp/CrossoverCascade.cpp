@@ -1,0 +1,368 @@
+#include "CrossoverCascade.h"
+
+#include "Lanes.h"
+
+#include <algorithm>
+#include <type_traits>
+#include <vector>
+
+namespace sumfloor::dsp
+{
+namespace
+{
+constexpr float butterworthQ = 0.70710677f;
+
+// juce::dsp::StateVariableTPTFilter keeps its coefficients and its per-channel
+// state private, and its processSample is an out-of-line call that reads and
+// writes the state in a heap vector, so the recursions of seven filters would
+// go through memory and a call at every sample; and each of the seven would
+// compute the tangent of the same cutoff again. This file therefore works on
+// the filters' own members, reached through the rule that access checking does
+// not apply to names in an explicit instantiation ([temp.spec]), and no other
+// code does. The filter objects stay the only place where coefficients and
+// state are kept: a block reads the state into registers and writes it back at
+// its end, and reads the coefficients after each cutoff push. The members are
+// the same in JUCE 7.0.5 and 8.0.6; a JUCE whose filter names or types them
+// differently fails to compile here.
+template <typename Tag, typename Tag::Pointer member>
+struct PrivateMember
+{
+    friend typename Tag::Pointer memberOf (Tag) { return member; }
+};
+
+struct FilterG { using Pointer = float Filter::*; friend Pointer memberOf (FilterG); };
+struct FilterH { using Pointer = float Filter::*; friend Pointer memberOf (FilterH); };
+struct FilterR2 { using Pointer = float Filter::*; friend Pointer memberOf (FilterR2); };
+struct FilterCutoff { using Pointer = float Filter::*; friend Pointer memberOf (FilterCutoff); };
+struct FilterS1 { using Pointer = std::vector<float> Filter::*; friend Pointer memberOf (FilterS1); };
+struct FilterS2 { using Pointer = std::vector<float> Filter::*; friend Pointer memberOf (FilterS2); };
+
+template struct PrivateMember<FilterG, &Filter::g>;
+template struct PrivateMember<FilterH, &Filter::h>;
+template struct PrivateMember<FilterR2, &Filter::R2>;
+template struct PrivateMember<FilterCutoff, &Filter::cutoffFrequency>;
+template struct PrivateMember<FilterS1, &Filter::s1>;
+template struct PrivateMember<FilterS2, &Filter::s2>;
+
+float& state1Of (Filter& filter) { return (filter.*memberOf (FilterS1 {}))[0]; }
+float& state2Of (Filter& filter) { return (filter.*memberOf (FilterS2 {}))[0]; }
+
+// The cutoff and the two coefficients that depend on it, as setCutoffFrequency
+// leaves them in a filter. Copied into a filter with the same rate and
+// resonance, they are exactly what its own computation would give.
+struct CutoffCoefficients
+{
+    float cutoff, g, h;
+
+    static CutoffCoefficients of (Filter& filter)
+    {
+        return { filter.*memberOf (FilterCutoff {}), filter.*memberOf (FilterG {}), filter.*memberOf (FilterH {}) };
+    }
+
+    void copyTo (Filter& filter) const
+    {
+        filter.*memberOf (FilterCutoff {}) = cutoff;
+        filter.*memberOf (FilterG {}) = g;
+        filter.*memberOf (FilterH {}) = h;
+    }
+};
+
+using lanes::Lanes;
+
+// A filter's coefficients in every lane, with g + R2 formed once (processSample
+// forms the same float at every sample).
+struct CoefficientLanes
+{
+    Lanes g, h, gPlusR2;
+
+    static CoefficientLanes of (Filter& filter)
+    {
+        const auto g = filter.*memberOf (FilterG {});
+        return { lanes::broadcast (g), lanes::broadcast (filter.*memberOf (FilterH {})),
+                 lanes::broadcast (g + filter.*memberOf (FilterR2 {})) };
+    }
+
+    // Lane by lane, a where `which` is set and b elsewhere.
+    static CoefficientLanes select (const lanes::Flags& which, const CoefficientLanes& a, const CoefficientLanes& b)
+    {
+        return { lanes::select (which, a.g, b.g), lanes::select (which, a.h, b.h), lanes::select (which, a.gPlusR2, b.gPlusR2) };
+    }
+};
+
+// The state of four filters, one a lane, and the framework's processSample run on
+// all four at once: the same operations in the same order as in
+// juce::dsp::StateVariableTPTFilter.
+struct FilterLanes
+{
+    Lanes s1, s2;
+
+    template <size_t count, typename Filters>
+    static FilterLanes read (Filters& filters)
+    {
+        FilterLanes result { lanes::broadcast (0.0f), lanes::broadcast (0.0f) };
+
+        for (size_t k = 0; k < count; ++k)
+        {
+            result.s1[(int) k] = state1Of (filters[k]);
+            result.s2[(int) k] = state2Of (filters[k]);
+        }
+
+        return result;
+    }
+
+    template <typename Filters>
+    void write (Filters& filters, size_t count) const
+    {
+        for (size_t k = 0; k < count; ++k)
+        {
+            state1Of (filters[k]) = s1[(int) k];
+            state2Of (filters[k]) = s2[(int) k];
+        }
+    }
+
+    // Returns the high-pass outputs and leaves the low-pass outputs in lowPass.
+    Lanes step (const CoefficientLanes& k, const Lanes& x, Lanes& lowPass)
+    {
+        const Lanes yHP = k.h * (x - s1 * k.gPlusR2 - s2);
+        const Lanes yBP = yHP * k.g + s1;
+        s1 = yHP * k.g + yBP;
+        lowPass = yBP * k.g + s2;
+        s2 = yBP * k.g + lowPass;
+        return yHP;
+    }
+
+    // The same, but only the lanes flagged in `active` take their new state.
+    Lanes step (const CoefficientLanes& k, const Lanes& x, Lanes& lowPass, const lanes::Flags& active)
+    {
+        auto next = *this;
+        const auto yHP = next.step (k, x, lowPass);
+        s1 = lanes::select (active, next.s1, s1);
+        s2 = lanes::select (active, next.s2, s2);
+        return yHP;
+    }
+};
+
+// The crossover glide over one run of up to 16 samples: at its first sample the
+// glide advances and the cutoffs follow (at sample 0 of a block also when it does
+// not glide); at the others it only advances, and not at all once it has arrived.
+void advanceCrossover (const CrossoverFilters& filters, CrossoverGlide& crossover, int start, int end)
+{
+    if (crossover.isSmoothing() || start == 0)
+        setCutoff (filters, crossover.getNextValue());
+
+    for (int i = start + 1; i < end && crossover.isSmoothing(); ++i)
+        crossover.getNextValue();
+}
+
+// The width factors of a block's samples, kept for the two runs of 16 that the
+// pipeline below works on at once.
+class WidthRing
+{
+public:
+    void fill (WidthGlide& glide, int start, int end) noexcept
+    {
+        for (int i = start; i < end; ++i)
+            factors[i & mask] = glide.getNextValue();
+    }
+
+    float at (int i) const noexcept { return factors[i & mask]; }
+
+private:
+    static constexpr int mask = 2 * cutoffUpdateInterval - 1;
+    float factors[2 * cutoffUpdateInterval] {};
+};
+
+// The four high-pass stages run as a pipeline across the lanes of one lane set:
+// at step t lane 0 (stage 1) takes sample t, and lane k takes sample t - k, which
+// lane k - 1 put out at the step before. The stages' recursions then run side by
+// side instead of one after the other. The sample that left the last active
+// stage at the step before, t - lag - 1, goes through the three meter filters (a
+// second lane set: mid, input side, output side) and out; taking it a step late
+// lets the meters' recursions run beside the cascade's rather than after them.
+//
+// Cutoffs are pushed at the first sample of each run of 16, so for a few steps
+// after a push the lanes behind it still work on samples of the run before, with
+// the coefficients before the push; and in the first and the last steps of a
+// block some lanes hold no sample, and their state must stay as it is. Those
+// steps take the general path; all others the steady one, where every lane holds
+// a sample and uses the latest coefficients. Stages beyond the active ones run on
+// in their lanes, but their state is not written back.
+template <size_t numStages, bool listen>
+void processSamples (const CrossoverFilters& filters, CrossoverGlide& crossover, WidthGlide& widthGlide,
+                     const meter::EnergySums& sums, const StereoBlock& block)
+{
+    constexpr int lag = (int) numStages - 1;
+    constexpr int delay = lag + 1; // from a sample's entry to its output
+    auto* const left = block.left;
+    auto* const right = block.right;
+    const auto numSamples = block.numSamples;
+
+    auto cascade = FilterLanes::read<4> (filters.sideHighPass);
+    auto meters = FilterLanes::read<3> (filters.meterLowPass);
+
+    // All seven filters hold the same coefficients; the lanes take stage 1's.
+    // Samples from latestFrom on use the latest ones, earlier samples the
+    // previous ones.
+    auto latest = CoefficientLanes::of (filters.sideHighPass[0]);
+    auto previous = latest;
+    int latestFrom = 0;
+
+    WidthRing widths;
+    Lanes highPass = lanes::broadcast (0.0f);
+    auto midEnergy = sums.mid, sideEnergyIn = sums.sideIn, sideEnergyOut = sums.sideOut;
+    const auto decay = sums.decay;
+
+    const auto step = [&] (int t, auto general)
+    {
+        const auto entering = t < numSamples ? (left[t] - right[t]) * 0.5f : 0.0f;
+        const auto x = lanes::shiftIn (highPass, entering);
+        const auto i = t - delay;
+        const auto hi = highPass[lag];
+        Lanes unusedLowPass;
+
+        if constexpr (decltype (general)::value)
+        {
+            const auto samples = lanes::descendingFrom (t);
+            const auto stageCoefficients = CoefficientLanes::select (samples >= latestFrom, latest, previous);
+            highPass = cascade.step (stageCoefficients, x, unusedLowPass, (samples >= 0) & (samples < numSamples));
+        }
+        else
+        {
+            highPass = cascade.step (latest, x, unusedLowPass);
+        }
+
+        if (i < 0)
+            return;
+
+        const auto mid = (left[i] + right[i]) * 0.5f;
+        const auto side = (left[i] - right[i]) * 0.5f;
+        const auto w = widths.at (i);
+        const auto s = listen ? 0.0f : w * hi;
+
+        Lanes lowPass;
+        meters.step (decltype (general)::value && i < latestFrom ? previous : latest, lanes::make (mid, side, s, 0.0f), lowPass);
+        midEnergy = meter::accumulate (midEnergy, decay, lowPass[0]);
+        sideEnergyIn = meter::accumulate (sideEnergyIn, decay, lowPass[1]);
+
+        if constexpr (listen)
+        {
+            const auto removed = side - hi;
+            left[i] = removed;
+            right[i] = -removed;
+        }
+        else
+        {
+            sideEnergyOut = meter::accumulate (sideEnergyOut, decay, lowPass[2]);
+            left[i] = mid + s;
+            right[i] = mid - s;
+        }
+    };
+
+    for (int runStart = 0; runStart < numSamples + delay; runStart += cutoffUpdateInterval)
+    {
+        if (runStart < numSamples)
+        {
+            const auto runEnd = std::min (runStart + cutoffUpdateInterval, numSamples);
+            const auto cutoffBefore = filters.sideHighPass[0].getCutoffFrequency();
+            advanceCrossover (filters, crossover, runStart, runEnd);
+
+            if (filters.sideHighPass[0].getCutoffFrequency() != cutoffBefore)
+            {
+                previous = latest;
+                latest = CoefficientLanes::of (filters.sideHighPass[0]);
+                latestFrom = runStart;
+            }
+
+            widths.fill (widthGlide, runStart, runEnd);
+        }
+
+        const auto runEnd = std::min (runStart + cutoffUpdateInterval, numSamples + delay);
+        const auto steadyFrom = std::max (runStart, latestFrom + delay), steadyTo = std::min (runEnd, numSamples);
+        int t = runStart;
+
+        for (; t < runEnd && (t < steadyFrom || t >= steadyTo); ++t)
+            step (t, std::true_type {});
+
+        for (; t < steadyTo; ++t)
+            step (t, std::false_type {});
+
+        for (; t < runEnd; ++t)
+            step (t, std::true_type {});
+    }
+
+    cascade.write (filters.sideHighPass, numStages);
+    meters.write (filters.meterLowPass, listen ? 2 : 3);
+
+    sums.mid = midEnergy;
+    sums.sideIn = sideEnergyIn;
+
+    if constexpr (! listen)
+        sums.sideOut = sideEnergyOut;
+}
+} // namespace
+
+void prepare (const CrossoverFilters& filters, const juce::dsp::ProcessSpec& spec, float cutoff)
+{
+    const auto prepareOne = [&spec, cutoff] (Filter& filter, juce::dsp::StateVariableTPTFilterType type)
+    {
+        filter.prepare (spec);
+        filter.setType (type);
+        filter.setResonance (butterworthQ);
+        filter.setCutoffFrequency (cutoff);
+        filter.reset();
+    };
+
+    for (auto& stage : filters.sideHighPass)
+        prepareOne (stage, juce::dsp::StateVariableTPTFilterType::highpass);
+
+    for (auto& meter : filters.meterLowPass)
+        prepareOne (meter, juce::dsp::StateVariableTPTFilterType::lowpass);
+}
+
+// The filters share rate and resonance from their preparation on, so the
+// coefficients stage 1 computes for a cutoff are those of all seven. Filters that
+// already have the cutoff are left alone: a block that does not glide pushes its
+// unchanged cutoff at sample 0 and costs no tangent.
+void setCutoff (const CrossoverFilters& filters, float cutoff)
+{
+    auto& first = filters.sideHighPass[0];
+
+    if (first.getCutoffFrequency() == cutoff)
+        return;
+
+    first.setCutoffFrequency (cutoff);
+    const auto coefficients = CutoffCoefficients::of (first);
+
+    for (size_t k = 1; k < filters.sideHighPass.size(); ++k)
+        coefficients.copyTo (filters.sideHighPass[k]);
+
+    for (auto& meter : filters.meterLowPass)
+        coefficients.copyTo (meter);
+}
+
+int stagesForSlope (float slopeIndex) noexcept
+{
+    switch (static_cast<int> (slopeIndex))
+    {
+        case 0:  return 1;
+        case 1:  return 2;
+        default: return 4;
+    }
+}
+
+void process (const CrossoverFilters& filters, CrossoverGlide& crossover, WidthGlide& width,
+              const meter::EnergySums& sums, const StereoBlock& block, int stages, bool listen) noexcept
+{
+    // Stage count and mode hold for the whole block, so each pair has its own loop.
+    switch (stages)
+    {
+        case 1:  listen ? processSamples<1, true> (filters, crossover, width, sums, block)
+                        : processSamples<1, false> (filters, crossover, width, sums, block); break;
+        case 2:  listen ? processSamples<2, true> (filters, crossover, width, sums, block)
+                        : processSamples<2, false> (filters, crossover, width, sums, block); break;
+        default: listen ? processSamples<4, true> (filters, crossover, width, sums, block)
+                        : processSamples<4, false> (filters, crossover, width, sums, block); break;
+    }
+}
+
+} // namespace sumfloor::dsp

@@ -1,0 +1,58 @@
+#pragma once
+
+// The filters that the crossover drives (the side high-pass stages and the
+// meters' low-passes) and the loop that runs one block of audio through them:
+// mid and side, the high-pass cascade, the width, the listen output and the
+// meters' energy sums, sample by sample.
+
+#include "../FrameworkCompat.h"
+#include "../meter/WidthMeter.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+
+namespace sumfloor::dsp
+{
+
+using Filter = juce::dsp::StateVariableTPTFilter<float>;
+using HighPassStages = std::array<Filter, 4>;
+using MeterLowPasses = std::array<Filter, 3>;
+using CrossoverGlide = compat::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative>;
+using WidthGlide = compat::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+
+// The cutoffs follow a gliding crossover at the first sample of every run of 16.
+inline constexpr int cutoffUpdateInterval = 16;
+
+// The seven filters, which always hold the same rate, resonance and cutoff.
+struct CrossoverFilters
+{
+    HighPassStages& sideHighPass;
+    MeterLowPasses& meterLowPass;
+};
+
+// Prepares every filter alike for one channel at the crossover: rate, type,
+// Butterworth resonance, cutoff, zeroed state.
+void prepare (const CrossoverFilters& filters, const juce::dsp::ProcessSpec& spec, float cutoff);
+
+// Gives all seven filters a cutoff, computing its coefficients once.
+void setCutoff (const CrossoverFilters& filters, float cutoff);
+
+// The stage count a slope index selects: 1, 2, or 4 for any index but 0 and 1.
+int stagesForSlope (float slopeIndex) noexcept;
+
+struct StereoBlock
+{
+    float* left;
+    float* right;
+    int numSamples;
+};
+
+// Processes a block in place. The crossover glides and pushes the cutoffs every
+// 16 samples (at sample 0 also when it does not glide), the width glides at every
+// sample; in listen mode the output is the removed side content and the output
+// meter rests.
+void process (const CrossoverFilters& filters, CrossoverGlide& crossover, WidthGlide& width,
+              const meter::EnergySums& sums, const StereoBlock& block, int stages, bool listen) noexcept;
+
+} // namespace sumfloor::dsp

@@ -1,0 +1,90 @@
+#include "StateCodec.h"
+
+#include "../FrameworkCompat.h"
+#include "StateText.h"
+#include "ValueRecall.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace sumfloor::state
+{
+namespace
+{
+const juce::Identifier paramType { "PARAM" }, idProperty { "id" }, valueProperty { "value" };
+
+// A restored value that is not a finite number would leave its parameter
+// undefined; such an entry is dropped so the parameter keeps its value.
+juce::ValueTree withoutNonFiniteValues (juce::ValueTree state)
+{
+    for (int i = state.getNumChildren(); --i >= 0;)
+    {
+        const auto child = state.getChild (i);
+
+        if (child.hasProperty (valueProperty) && ! std::isfinite (static_cast<double> (child[valueProperty])))
+            state.removeChild (i, nullptr);
+    }
+
+    return state;
+}
+
+using NamedValues = std::vector<std::pair<juce::RangedAudioParameter*, std::optional<float>>>;
+
+// The value the state names for each parameter, taken before replaceState
+// writes the ones the framework arrived at back into the tree; of several
+// "PARAM" children with one ID, the last counts, as in the framework.
+NamedValues namedValues (juce::AudioProcessorValueTreeState& parameters, const juce::ValueTree& state)
+{
+    NamedValues named;
+
+    for (const auto& child : state)
+    {
+        auto* parameter = child.hasType (paramType) ? parameters.getParameter (child[idProperty].toString()) : nullptr;
+
+        if (parameter == nullptr)
+            continue;
+
+        const auto value = child.hasProperty (valueProperty) ? std::optional<float> (static_cast<float> (child[valueProperty]))
+                                                             : std::nullopt;
+        const auto entry = std::find_if (named.begin(), named.end(), [parameter] (const auto& e) { return e.first == parameter; });
+
+        if (entry == named.end())
+            named.emplace_back (parameter, value);
+        else
+            entry->second = value;
+    }
+
+    return named;
+}
+} // namespace
+
+void save (juce::AudioProcessorValueTreeState& parameters, juce::MemoryBlock& destination)
+{
+    if (const auto xml = parameters.copyState().createXml())
+        juce::AudioProcessor::copyXmlToBinary (*xml, destination);
+}
+
+void restore (juce::AudioProcessorValueTreeState& parameters, const void* data, int sizeInBytes)
+{
+    if (! hasStateShape (framedText (data, sizeInBytes)))
+        return;
+
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
+        return;
+
+    const auto restored = withoutNonFiniteValues (juce::ValueTree::fromXml (*xml));
+    const auto named = namedValues (parameters, restored);
+
+    compat::replaceState (parameters, restored);
+
+    for (const auto& [parameter, value] : named)
+        if (value.has_value())
+            settleOnRestoredValue (*parameter, *value, *parameters.getRawParameterValue (parameter->paramID));
+}
+
+} // namespace sumfloor::state

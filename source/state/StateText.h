@@ -1,0 +1,41 @@
+#pragma once
+
+// The text inside a state blob, and the one gate between it and the framework's
+// XML parser: a text reaches the parser only in a form that a state of this
+// plug-in can have (see StateCodec.h for the whole contract).
+
+#include <cstddef>
+#include <string_view>
+
+namespace sumfloor::state
+{
+
+// The most a text, an element count and a name or value may hold. A state this
+// plug-in writes is about 220 bytes of 5 elements.
+inline constexpr std::size_t mostTextBytes = 65536;
+inline constexpr std::size_t mostChildren = 64;
+inline constexpr std::size_t mostAttributes = 8;
+inline constexpr std::size_t mostNameBytes = 64;
+inline constexpr std::size_t mostValueBytes = 256;
+
+// The text the framework's getXmlFromBinary would parse from a blob: after the
+// magic "VC2!" and the length field, as much as both the field and the data
+// allow, up to its first zero byte. Empty when the blob has no such text.
+std::string_view framedText (const void* data, int sizeInBytes) noexcept;
+
+// Whether the text is strict UTF-8 and has exactly this shape, with XML white
+// space (space, tab, CR, LF) allowed wherever XML allows it:
+//
+//   [<?xml version=".." encoding="UTF-8" ..?>] <Root> child* </Root>
+//   child: <Name attribute*/>  or  <Name attribute*></Name>
+//   attribute: Name="value" or Name='value', each name once in its element
+//
+// Names are ASCII ([A-Za-z_][A-Za-z0-9_.-]*): without ':' no prefixed name such as
+// the framework's binary "base64:" attributes gets through. Values hold any characters but '<' and their quote,
+// and '&' only in &amp; &lt; &gt; &quot; &apos; or a character reference to a
+// character XML allows. The root has no attributes. Nothing else: no document
+// type, no processing instruction but the declaration, no comment, no CDATA,
+// no text but white space, no deeper nesting, and no more than the bounds above.
+bool hasStateShape (std::string_view text) noexcept;
+
+} // namespace sumfloor::state
