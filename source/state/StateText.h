@@ -26,16 +26,19 @@ std::string_view framedText (const void* data, int sizeInBytes) noexcept;
 // Whether the text is strict UTF-8 and has exactly this shape, with XML white
 // space (space, tab, CR, LF) allowed wherever XML allows it:
 //
-//   [<?xml version=".." encoding="UTF-8" ..?>] <Root> child* </Root>
+//   [<?xml version="1.0" encoding="UTF-8"?>]  <Root> child* </Root>  or  <Root/>
 //   child: <Name attribute*/>  or  <Name attribute*></Name>
 //   attribute: Name="value" or Name='value', each name once in its element
 //
 // Names are ASCII ([A-Za-z_][A-Za-z0-9_.-]*): without ':' no prefixed name such as
-// the framework's binary "base64:" attributes gets through. Values hold any characters but '<' and their quote,
-// and '&' only in &amp; &lt; &gt; &quot; &apos; or a character reference to a
-// character XML allows. The root has no attributes. Nothing else: no document
-// type, no processing instruction but the declaration, no comment, no CDATA,
-// no text but white space, no deeper nesting, and no more than the bounds above.
+// the framework's binary "base64:" attributes gets through. Values hold any
+// characters but '<', their quote and control characters other than white
+// space, and '&' only in &amp; &lt; &gt; &quot; &apos; or a character reference
+// to a character XML allows. The declaration's values are plain names, and its
+// encoding, when named, is UTF-8. The root has no attributes. Nothing else: no
+// byte order mark, document type, processing instruction but the declaration,
+// comment, CDATA, text but white space, or deeper nesting, and no more than the
+// bounds above.
 bool hasStateShape (std::string_view text) noexcept;
 
 } // namespace sumfloor::state

@@ -1,6 +1,8 @@
-// libFuzzer entry: arbitrary bytes as a saved state for a fresh processor. Any
-// illegal parameter value, or a saved state that does not restore to the same
-// values, aborts the run like a crash.
+// libFuzzer entry: arbitrary bytes as a saved state, through the state codec of
+// a fresh processor. Any illegal parameter value, a saved state that does not
+// restore to the same values, or a break of the codec's contract (an accepted
+// text the framework does not parse, a written state it refuses) aborts the run
+// like a crash.
 
 #include "StateCheck.h"
 
