@@ -1,5 +1,7 @@
 #include "ValueRecall.h"
 
+#include "../FrameworkCompat.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -18,7 +20,7 @@ float floatOf (std::uint32_t bits) noexcept
 // Both conversions rise with their argument, so the normalised value is found
 // by bisection over the bit patterns of the floats 0 to 1, which are ordered
 // like the floats.
-void settleOnRestoredValue (juce::RangedAudioParameter& parameter, float wanted, const std::atomic<float>& plain)
+void settleOnRestoredValue (juce::RangedAudioParameter& parameter, float wanted, std::atomic<float>& plain)
 {
     if (plain.load() == wanted)
         return;
@@ -41,7 +43,7 @@ void settleOnRestoredValue (juce::RangedAudioParameter& parameter, float wanted,
     }
 
     if (plainFor (low) == wanted)
-        parameter.setValueNotifyingHost (floatOf (low));
+        compat::setValueExactly (parameter, floatOf (low), plain);
 }
 
 } // namespace sumfloor::state

@@ -16,6 +16,6 @@ namespace sumfloor::state
 // step, so a state saved from the plain value would not restore to it. Where
 // that happens, this looks for the normalised value whose round trips give v
 // itself and sets the parameter to it; where there is none, nothing changes.
-void settleOnRestoredValue (juce::RangedAudioParameter& parameter, float wanted, const std::atomic<float>& plain);
+void settleOnRestoredValue (juce::RangedAudioParameter& parameter, float wanted, std::atomic<float>& plain);
 
 } // namespace sumfloor::state
