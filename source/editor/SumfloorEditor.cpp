@@ -2,17 +2,20 @@
 
 #include "Palette.h"
 
+#include "../SumfloorParameterSpec.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
+namespace params = sumfloor::params;
+
 constexpr float stripLeft = 20.0f;
 constexpr float stripTop = 56.0f;
 constexpr float stripHeight = 56.0f;
-constexpr float logOfThreeDecades = 6.9077554f; // ln 1000
-constexpr float lowestFreq = 20.0f;
-constexpr float highestCrossover = 500.0f;
+constexpr float logOfThreeDecades = 6.9077554f; // ln 1000, the axis from the lowest crossover up
+constexpr float axisStart = params::freq::minimum;
 
 // Grid frequencies from 50 Hz to 10 kHz, labelled in Hz below 1 kHz and in kHz above.
 constexpr float gridFrequencies[] { 50.0f, 100.0f, 200.0f, 500.0f, 1000.0f, 2000.0f, 5000.0f, 10000.0f };
@@ -89,7 +92,9 @@ SumfloorEditor::SumfloorEditor (SumfloorProcessor& processorToEdit)
         addAndMakeVisible (*caption);
     }
 
-    slopeBox.addItemList ({ "12 dB/oct", "24 dB/oct", "48 dB/oct" }, 1);
+    for (size_t index = 0; index < params::slope::choices.size(); ++index)
+        slopeBox.addItem (params::slope::choices[index], (int) index + 1);
+
     addAndMakeVisible (slopeBox);
 
     listenButton.setClickingTogglesState (true);
@@ -97,10 +102,10 @@ SumfloorEditor::SumfloorEditor (SumfloorProcessor& processorToEdit)
     addAndMakeVisible (listenButton);
 
     auto& state = processorRef.apvts;
-    freqAttachment = std::make_unique<SliderAttachment> (state, "freq", freqSlider);
-    widthAttachment = std::make_unique<SliderAttachment> (state, "width", widthSlider);
-    slopeAttachment = std::make_unique<ComboBoxAttachment> (state, "slope", slopeBox);
-    listenAttachment = std::make_unique<ButtonAttachment> (state, "listen", listenButton);
+    freqAttachment = std::make_unique<SliderAttachment> (state, params::freq::id, freqSlider);
+    widthAttachment = std::make_unique<SliderAttachment> (state, params::width::id, widthSlider);
+    slopeAttachment = std::make_unique<ComboBoxAttachment> (state, params::slope::id, slopeBox);
+    listenAttachment = std::make_unique<ButtonAttachment> (state, params::listen::id, listenButton);
 
     freqSlider.onValueChange = [this] { repaint(); };
     widthSlider.onValueChange = [this] { repaint(); };
@@ -127,7 +132,7 @@ juce::Rectangle<float> SumfloorEditor::getMeterArea() const
 
 float SumfloorEditor::freqToX (float freq) const
 {
-    return std::log (freq / lowestFreq) * ((float) getWidth() - 40.0f) / logOfThreeDecades + stripLeft;
+    return std::log (freq / axisStart) * ((float) getWidth() - 40.0f) / logOfThreeDecades + stripLeft;
 }
 
 float SumfloorEditor::xToFreq (float x) const
@@ -135,9 +140,9 @@ float SumfloorEditor::xToFreq (float x) const
     const auto t = (x - stripLeft) / ((float) getWidth() - 40.0f);
 
     if (t < 0.0f)
-        return lowestFreq;
+        return axisStart;
 
-    return lowestFreq * std::pow (1000.0f, std::min (t, 1.0f));
+    return axisStart * std::pow (1000.0f, std::min (t, 1.0f));
 }
 
 //==============================================================================
@@ -269,7 +274,7 @@ void SumfloorEditor::paintMeterPanel (juce::Graphics& g, float freq)
 //==============================================================================
 juce::RangedAudioParameter* SumfloorEditor::findFreqParameter() const
 {
-    return processorRef.apvts.getParameter ("freq");
+    return processorRef.apvts.getParameter (params::freq::id);
 }
 
 // A press on the strip, or up to 10 px above or below it, starts a crossover drag.
@@ -302,7 +307,7 @@ void SumfloorEditor::mouseDrag (const juce::MouseEvent& event)
         return;
 
     const auto pointed = xToFreq (event.position.x);
-    const auto crossover = pointed < lowestFreq ? lowestFreq : std::min (pointed, highestCrossover);
+    const auto crossover = pointed < params::freq::minimum ? params::freq::minimum : std::min (pointed, params::freq::maximum);
     freq->setValueNotifyingHost (freq->convertTo0to1 (crossover));
 }
 
