@@ -145,7 +145,8 @@ struct FilterLanes
 // The crossover glide over one run of up to 16 samples: at its first sample the
 // glide advances and the cutoffs follow (at sample 0 of a block also when it does
 // not glide); at the others it only advances, and not at all once it has arrived.
-void advanceCrossover (const CrossoverFilters& filters, CrossoverGlide& crossover, int start, int end)
+// Inlined, so that the block's copy of the glide can stay in registers.
+forcedinline void advanceCrossover (const CrossoverFilters& filters, CrossoverGlide& crossover, int start, int end)
 {
     if (crossover.isSmoothing() || start == 0)
         setCutoff (filters, crossover.getNextValue());
@@ -188,7 +189,7 @@ private:
 // a sample and uses the latest coefficients. Stages beyond the active ones run on
 // in their lanes, but their state is not written back.
 template <size_t numStages, bool listen>
-void processSamples (const CrossoverFilters& filters, CrossoverGlide& crossover, WidthGlide& widthGlide,
+void processSamples (const CrossoverFilters& filters, CrossoverGlide& crossoverGlide, WidthGlide& widthGlide,
                      const meter::EnergySums& sums, const StereoBlock& block)
 {
     constexpr int lag = (int) numStages - 1;
@@ -207,6 +208,11 @@ void processSamples (const CrossoverFilters& filters, CrossoverGlide& crossover,
     auto previous = latest;
     int latestFrom = 0;
 
+    // The glides, like the filter state, run in local copies for the block, so
+    // that their values stay in registers rather than going through memory at
+    // every step.
+    auto crossover = crossoverGlide;
+    auto width = widthGlide;
     WidthRing widths;
     Lanes highPass = lanes::broadcast (0.0f);
     auto midEnergy = sums.mid, sideEnergyIn = sums.sideIn, sideEnergyOut = sums.sideOut;
@@ -231,8 +237,9 @@ void processSamples (const CrossoverFilters& filters, CrossoverGlide& crossover,
             highPass = cascade.step (latest, x, unusedLowPass);
         }
 
-        if (i < 0)
-            return;
+        if constexpr (decltype (general)::value)
+            if (i < 0)
+                return;
 
         const auto mid = (left[i] + right[i]) * 0.5f;
         const auto side = (left[i] - right[i]) * 0.5f;
@@ -273,7 +280,7 @@ void processSamples (const CrossoverFilters& filters, CrossoverGlide& crossover,
                 latestFrom = runStart;
             }
 
-            widths.fill (widthGlide, runStart, runEnd);
+            widths.fill (width, runStart, runEnd);
         }
 
         const auto runEnd = std::min (runStart + cutoffUpdateInterval, numSamples + delay);
@@ -290,6 +297,8 @@ void processSamples (const CrossoverFilters& filters, CrossoverGlide& crossover,
             step (t, std::true_type {});
     }
 
+    crossoverGlide = crossover;
+    widthGlide = width;
     cascade.write (filters.sideHighPass, numStages);
     meters.write (filters.meterLowPass, listen ? 2 : 3);
 
