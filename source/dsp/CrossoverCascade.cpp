@@ -155,22 +155,17 @@ forcedinline void advanceCrossover (const CrossoverFilters& filters, CrossoverGl
         crossover.getNextValue();
 }
 
-// The width factors of a block's samples, kept for the two runs of 16 that the
-// pipeline below works on at once.
-class WidthRing
+// Values of a block's samples, kept for the two runs of 16 that the pipeline
+// below works on at once.
+template <typename Value>
+class RunRing
 {
 public:
-    void fill (WidthGlide& glide, int start, int end) noexcept
-    {
-        for (int i = start; i < end; ++i)
-            factors[i & mask] = glide.getNextValue();
-    }
-
-    float at (int i) const noexcept { return factors[i & mask]; }
+    Value& operator[] (int i) noexcept { return values[i & mask]; }
 
 private:
     static constexpr int mask = 2 * cutoffUpdateInterval - 1;
-    float factors[2 * cutoffUpdateInterval] {};
+    Value values[2 * cutoffUpdateInterval] {};
 };
 
 // The four high-pass stages run as a pipeline across the lanes of one lane set:
@@ -213,7 +208,8 @@ void processSamples (const CrossoverFilters& filters, CrossoverGlide& crossoverG
     // every step.
     auto crossover = crossoverGlide;
     auto width = widthGlide;
-    WidthRing widths;
+    RunRing<float> widths;
+    RunRing<Lanes> meterTaps;
     Lanes highPass = lanes::broadcast (0.0f);
     auto midEnergy = sums.mid, sideEnergyIn = sums.sideIn, sideEnergyOut = sums.sideOut;
     const auto decay = sums.decay;
@@ -243,13 +239,10 @@ void processSamples (const CrossoverFilters& filters, CrossoverGlide& crossoverG
 
         const auto mid = (left[i] + right[i]) * 0.5f;
         const auto side = (left[i] - right[i]) * 0.5f;
-        const auto w = widths.at (i);
+        const auto w = widths[i];
         const auto s = listen ? 0.0f : w * hi;
 
-        Lanes lowPass;
-        meters.step (decltype (general)::value && i < latestFrom ? previous : latest, lanes::make (mid, side, s, 0.0f), lowPass);
-        midEnergy = meter::accumulate (midEnergy, decay, lowPass[0]);
-        sideEnergyIn = meter::accumulate (sideEnergyIn, decay, lowPass[1]);
+        meters.step (decltype (general)::value && i < latestFrom ? previous : latest, lanes::make (mid, side, s, 0.0f), meterTaps[i]);
 
         if constexpr (listen)
         {
@@ -259,9 +252,25 @@ void processSamples (const CrossoverFilters& filters, CrossoverGlide& crossoverG
         }
         else
         {
-            sideEnergyOut = meter::accumulate (sideEnergyOut, decay, lowPass[2]);
             left[i] = mid + s;
             right[i] = mid - s;
+        }
+    };
+
+    // The energy sums follow a run behind, from the low-passed samples the meters
+    // left: so the many operations on them never wait for the filters.
+    int accumulated = 0;
+
+    const auto accumulateUpTo = [&] (int end)
+    {
+        for (; accumulated < end; ++accumulated)
+        {
+            const auto& lowPass = meterTaps[accumulated];
+            midEnergy = meter::accumulate (midEnergy, decay, lowPass[0]);
+            sideEnergyIn = meter::accumulate (sideEnergyIn, decay, lowPass[1]);
+
+            if constexpr (! listen)
+                sideEnergyOut = meter::accumulate (sideEnergyOut, decay, lowPass[2]);
         }
     };
 
@@ -280,7 +289,8 @@ void processSamples (const CrossoverFilters& filters, CrossoverGlide& crossoverG
                 latestFrom = runStart;
             }
 
-            widths.fill (width, runStart, runEnd);
+            for (int i = runStart; i < runEnd; ++i)
+                widths[i] = width.getNextValue();
         }
 
         const auto runEnd = std::min (runStart + cutoffUpdateInterval, numSamples + delay);
@@ -295,6 +305,8 @@ void processSamples (const CrossoverFilters& filters, CrossoverGlide& crossoverG
 
         for (; t < runEnd; ++t)
             step (t, std::true_type {});
+
+        accumulateUpTo (runEnd - delay);
     }
 
     crossoverGlide = crossover;
