@@ -155,17 +155,16 @@ forcedinline void advanceCrossover (const CrossoverFilters& filters, CrossoverGl
         crossover.getNextValue();
 }
 
-// Values of a block's samples, kept for the two runs of 16 that the pipeline
-// below works on at once.
-template <typename Value>
-class RunRing
+// The meters' low-passed outputs of a block's last two runs of 16 samples, by
+// sample index; each is written before it is read.
+class MeterTaps
 {
 public:
-    Value& operator[] (int i) noexcept { return values[i & mask]; }
+    Lanes& operator[] (int i) noexcept { return outputs[i & mask]; }
 
 private:
     static constexpr int mask = 2 * cutoffUpdateInterval - 1;
-    Value values[2 * cutoffUpdateInterval] {};
+    Lanes outputs[2 * cutoffUpdateInterval];
 };
 
 // The four high-pass stages run as a pipeline across the lanes of one lane set:
@@ -208,11 +207,25 @@ void processSamples (const CrossoverFilters& filters, CrossoverGlide& crossoverG
     // every step.
     auto crossover = crossoverGlide;
     auto width = widthGlide;
-    RunRing<float> widths;
-    RunRing<Lanes> meterTaps;
+    MeterTaps meterTaps;
     Lanes highPass = lanes::broadcast (0.0f);
     auto midEnergy = sums.mid, sideEnergyIn = sums.sideIn, sideEnergyOut = sums.sideOut;
     const auto decay = sums.decay;
+
+    // The energy sums take each low-passed sample that the meters leave in the
+    // ring a run of 16 after it was made, so that their operations never wait for
+    // the filters.
+    constexpr int energyLag = cutoffUpdateInterval;
+
+    const auto accumulate = [&] (int i)
+    {
+        const auto& lowPass = meterTaps[i];
+        midEnergy = meter::accumulate (midEnergy, decay, lowPass[0]);
+        sideEnergyIn = meter::accumulate (sideEnergyIn, decay, lowPass[1]);
+
+        if constexpr (! listen)
+            sideEnergyOut = meter::accumulate (sideEnergyOut, decay, lowPass[2]);
+    };
 
     const auto step = [&] (int t, auto general)
     {
@@ -239,10 +252,13 @@ void processSamples (const CrossoverFilters& filters, CrossoverGlide& crossoverG
 
         const auto mid = (left[i] + right[i]) * 0.5f;
         const auto side = (left[i] - right[i]) * 0.5f;
-        const auto w = widths[i];
+        const auto w = width.getNextValue();
         const auto s = listen ? 0.0f : w * hi;
 
         meters.step (decltype (general)::value && i < latestFrom ? previous : latest, lanes::make (mid, side, s, 0.0f), meterTaps[i]);
+
+        if (i >= energyLag)
+            accumulate (i - energyLag);
 
         if constexpr (listen)
         {
@@ -254,23 +270,6 @@ void processSamples (const CrossoverFilters& filters, CrossoverGlide& crossoverG
         {
             left[i] = mid + s;
             right[i] = mid - s;
-        }
-    };
-
-    // The energy sums follow a run behind, from the low-passed samples the meters
-    // left: so the many operations on them never wait for the filters.
-    int accumulated = 0;
-
-    const auto accumulateUpTo = [&] (int end)
-    {
-        for (; accumulated < end; ++accumulated)
-        {
-            const auto& lowPass = meterTaps[accumulated];
-            midEnergy = meter::accumulate (midEnergy, decay, lowPass[0]);
-            sideEnergyIn = meter::accumulate (sideEnergyIn, decay, lowPass[1]);
-
-            if constexpr (! listen)
-                sideEnergyOut = meter::accumulate (sideEnergyOut, decay, lowPass[2]);
         }
     };
 
@@ -289,8 +288,6 @@ void processSamples (const CrossoverFilters& filters, CrossoverGlide& crossoverG
                 latestFrom = runStart;
             }
 
-            for (int i = runStart; i < runEnd; ++i)
-                widths[i] = width.getNextValue();
         }
 
         const auto runEnd = std::min (runStart + cutoffUpdateInterval, numSamples + delay);
@@ -305,9 +302,10 @@ void processSamples (const CrossoverFilters& filters, CrossoverGlide& crossoverG
 
         for (; t < runEnd; ++t)
             step (t, std::true_type {});
-
-        accumulateUpTo (runEnd - delay);
     }
+
+    for (int i = std::max (0, numSamples - energyLag); i < numSamples; ++i)
+        accumulate (i);
 
     crossoverGlide = crossover;
     widthGlide = width;
