@@ -3,6 +3,7 @@
 #include "Lanes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <type_traits>
 #include <vector>
 
@@ -34,6 +35,7 @@ struct FilterG { using Pointer = float Filter::*; friend Pointer memberOf (Filte
 struct FilterH { using Pointer = float Filter::*; friend Pointer memberOf (FilterH); };
 struct FilterR2 { using Pointer = float Filter::*; friend Pointer memberOf (FilterR2); };
 struct FilterCutoff { using Pointer = float Filter::*; friend Pointer memberOf (FilterCutoff); };
+struct FilterRate { using Pointer = double Filter::*; friend Pointer memberOf (FilterRate); };
 struct FilterS1 { using Pointer = std::vector<float> Filter::*; friend Pointer memberOf (FilterS1); };
 struct FilterS2 { using Pointer = std::vector<float> Filter::*; friend Pointer memberOf (FilterS2); };
 
@@ -41,22 +43,30 @@ template struct PrivateMember<FilterG, &Filter::g>;
 template struct PrivateMember<FilterH, &Filter::h>;
 template struct PrivateMember<FilterR2, &Filter::R2>;
 template struct PrivateMember<FilterCutoff, &Filter::cutoffFrequency>;
+template struct PrivateMember<FilterRate, &Filter::sampleRate>;
 template struct PrivateMember<FilterS1, &Filter::s1>;
 template struct PrivateMember<FilterS2, &Filter::s2>;
 
 float& state1Of (Filter& filter) { return (filter.*memberOf (FilterS1 {}))[0]; }
 float& state2Of (Filter& filter) { return (filter.*memberOf (FilterS2 {}))[0]; }
 
-// The cutoff and the two coefficients that depend on it, as setCutoffFrequency
-// leaves them in a filter. Copied into a filter with the same rate and
-// resonance, they are exactly what its own computation would give.
+// The cutoff and the two coefficients that depend on it. For a filter's rate and
+// resonance (R2 = 1 / Q, which only preparation changes) they are computed with
+// the operations of the framework's setCutoffFrequency, in its order and
+// precisions: g = tan (pi × cutoff / rate) in double, stored as a float, and
+// h = 1 / (1 + R2 × g + g × g), the products in float, the sums and the
+// quotient in double. So they are its bits, and the same for every filter of
+// that rate and resonance.
 struct CutoffCoefficients
 {
     float cutoff, g, h;
 
-    static CutoffCoefficients of (Filter& filter)
+    static CutoffCoefficients compute (Filter& filter, float cutoff)
     {
-        return { filter.*memberOf (FilterCutoff {}), filter.*memberOf (FilterG {}), filter.*memberOf (FilterH {}) };
+        const auto rate = filter.*memberOf (FilterRate {});
+        const auto r2 = filter.*memberOf (FilterR2 {});
+        const auto g = static_cast<float> (std::tan (juce::MathConstants<double>::pi * cutoff / rate));
+        return { cutoff, g, static_cast<float> (1.0 / (1.0 + r2 * g + g * g)) };
     }
 
     void copyTo (Filter& filter) const
@@ -338,22 +348,19 @@ void prepare (const CrossoverFilters& filters, const juce::dsp::ProcessSpec& spe
         prepareOne (meter, juce::dsp::StateVariableTPTFilterType::lowpass);
 }
 
-// The filters share rate and resonance from their preparation on, so the
-// coefficients stage 1 computes for a cutoff are those of all seven. Filters that
-// already have the cutoff are left alone: a block that does not glide pushes its
-// unchanged cutoff at sample 0 and costs no tangent.
+// The filters share rate and resonance from their preparation on, so one
+// computation gives the coefficients of all seven. Filters that already have the
+// cutoff are left alone: a block that does not glide pushes its unchanged cutoff
+// at sample 0 and costs no tangent.
 void setCutoff (const CrossoverFilters& filters, float cutoff)
 {
-    auto& first = filters.sideHighPass[0];
-
-    if (first.getCutoffFrequency() == cutoff)
+    if (filters.sideHighPass[0].getCutoffFrequency() == cutoff)
         return;
 
-    first.setCutoffFrequency (cutoff);
-    const auto coefficients = CutoffCoefficients::of (first);
+    const auto coefficients = CutoffCoefficients::compute (filters.sideHighPass[0], cutoff);
 
-    for (size_t k = 1; k < filters.sideHighPass.size(); ++k)
-        coefficients.copyTo (filters.sideHighPass[k]);
+    for (auto& stage : filters.sideHighPass)
+        coefficients.copyTo (stage);
 
     for (auto& meter : filters.meterLowPass)
         coefficients.copyTo (meter);
