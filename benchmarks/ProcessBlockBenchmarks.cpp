@@ -7,6 +7,7 @@
 
 namespace
 {
+namespace params = sumfloor::params;
 using sumfloor::test::ProcessorFixture;
 
 constexpr double sampleRate = 48000.0;
@@ -37,14 +38,14 @@ void processBlock (benchmark::State& state)
     const auto blockSize = (int) state.range (3);
 
     ProcessorFixture fixture;
-    fixture.set ("slope", slopeIndex);
-    fixture.set ("listen", listen ? 1.0f : 0.0f);
+    fixture.set (params::slope::id, slopeIndex);
+    fixture.set (params::listen::id, listen ? 1.0f : 0.0f);
     fixture.prepare (sampleRate, blockSize);
 
     // The audio thread reads these atomics; storing to them is what a host's
     // automation amounts to, without the listener calls of the parameter objects.
-    auto& freq = *fixture.processor->apvts.getRawParameterValue ("freq");
-    auto& width = *fixture.processor->apvts.getRawParameterValue ("width");
+    auto& freq = *fixture.processor->apvts.getRawParameterValue (params::freq::id);
+    auto& width = *fixture.processor->apvts.getRawParameterValue (params::width::id);
 
     const auto input = noise (blockSize);
     juce::AudioBuffer<float> buffer (2, blockSize);

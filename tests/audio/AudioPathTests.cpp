@@ -14,6 +14,7 @@
 
 namespace
 {
+namespace params = sumfloor::params;
 using namespace sumfloor::test;
 using sumfloor::reference::BlockParameters;
 using sumfloor::reference::Engine;
@@ -72,8 +73,8 @@ StereoSignal testSignal (int numSamples, double sampleRate)
 
 BlockParameters parametersAsRead (SumfloorProcessor& processor)
 {
-    return { rawValue (processor, "freq"), rawValue (processor, "slope"),
-             rawValue (processor, "width"), rawValue (processor, "listen") };
+    return { rawValue (processor, params::freq::id), rawValue (processor, params::slope::id),
+             rawValue (processor, params::width::id), rawValue (processor, params::listen::id) };
 }
 
 void apply (ProcessorFixture& fixture, const Change& change)
@@ -102,7 +103,7 @@ StereoSignal runAgainstReference (const PathCase& c, const StereoSignal& input)
     fixture.prepare (c.sampleRate, c.announcedBlock > 0 ? c.announcedBlock : largestBlock (c.blockSizes));
 
     Engine model;
-    model.prepare (c.sampleRate, rawValue (*fixture.processor, "freq"), rawValue (*fixture.processor, "width"));
+    model.prepare (c.sampleRate, rawValue (*fixture.processor, params::freq::id), rawValue (*fixture.processor, params::width::id));
 
     StereoSignal output { std::vector<float> ((size_t) c.totalSamples), std::vector<float> ((size_t) c.totalSamples) };
     int position = 0;
@@ -164,39 +165,39 @@ TEST_P (BitExactPath, MatchesReferenceSampleForSample)
 
 const PathCase pathCases[] = {
     { "Steady44k1Block512", 44100.0, { 512 }, 6000, {}, {} },
-    { "FreqGlideUp48kBlock1", 48000.0, { 1 }, 4000, {}, { { 10, "freq", 500.0f } } },
-    { "Slope0FreqGlideDown96kBlock7", 96000.0, { 7 }, 14000, { { 0, "slope", 0.0f } }, { { 5, "freq", 40.0f } } },
-    { "Slope2ListenOn48kBlock100", 48000.0, { 100 }, 8000, { { 0, "slope", 2.0f }, { 0, "listen", 1.0f } },
-      { { 20, "freq", 300.0f }, { 40, "width", 0.0f } } },
+    { "FreqGlideUp48kBlock1", 48000.0, { 1 }, 4000, {}, { { 10, params::freq::id, 500.0f } } },
+    { "Slope0FreqGlideDown96kBlock7", 96000.0, { 7 }, 14000, { { 0, params::slope::id, 0.0f } }, { { 5, params::freq::id, 40.0f } } },
+    { "Slope2ListenOn48kBlock100", 48000.0, { 100 }, 8000, { { 0, params::slope::id, 2.0f }, { 0, params::listen::id, 1.0f } },
+      { { 20, params::freq::id, 300.0f }, { 40, params::width::id, 0.0f } } },
     { "RetargetDuringGlides44k1MixedBlocks", 44100.0, { 100, 37, 512, 1, 250, 16, 33 }, 12000, {},
-      { { 2, "freq", 400.0f }, { 8, "freq", 60.0f }, { 12, "width", 0.0f }, { 16, "width", 200.0f },
-        { 20, "freq", 20.0f } } },
-    { "SlopeChangesMidStream48kBlock333", 48000.0, { 333 }, 9000, { { 0, "slope", 0.0f } },
-      { { 3, "slope", 2.0f }, { 4, "freq", 250.0f }, { 6, "slope", 1.0f }, { 9, "slope", 2.0f },
-        { 12, "slope", 0.0f }, { 14, "slope", 2.0f } } },
+      { { 2, params::freq::id, 400.0f }, { 8, params::freq::id, 60.0f }, { 12, params::width::id, 0.0f }, { 16, params::width::id, 200.0f },
+        { 20, params::freq::id, 20.0f } } },
+    { "SlopeChangesMidStream48kBlock333", 48000.0, { 333 }, 9000, { { 0, params::slope::id, 0.0f } },
+      { { 3, params::slope::id, 2.0f }, { 4, params::freq::id, 250.0f }, { 6, params::slope::id, 1.0f }, { 9, params::slope::id, 2.0f },
+        { 12, params::slope::id, 0.0f }, { 14, params::slope::id, 2.0f } } },
     { "ListenSwitches44k1Block129", 44100.0, { 129 }, 9000, {},
-      { { 2, "freq", 90.0f }, { 3, "listen", 1.0f }, { 5, "width", 150.0f }, { 7, "listen", 0.0f },
-        { 30, "listen", 1.0f }, { 31, "freq", 480.0f }, { 45, "listen", 0.0f } } },
+      { { 2, params::freq::id, 90.0f }, { 3, params::listen::id, 1.0f }, { 5, params::width::id, 150.0f }, { 7, params::listen::id, 0.0f },
+        { 30, params::listen::id, 1.0f }, { 31, params::freq::id, 480.0f }, { 45, params::listen::id, 0.0f } } },
     { "ZeroLengthBlocks48k", 48000.0, { 64, 0, 17, 0, 200 }, 6000, {},
-      { { 1, "freq", 250.0f }, { 3, "width", 40.0f }, { 21, "listen", 1.0f }, { 26, "listen", 0.0f } } },
+      { { 1, params::freq::id, 250.0f }, { 3, params::width::id, 40.0f }, { 21, params::listen::id, 1.0f }, { 26, params::listen::id, 0.0f } } },
     { "WidthGlides96kBlock4096", 96000.0, { 4096 }, 40000, {},
-      { { 1, "width", 0.0f }, { 3, "width", 200.0f }, { 4, "freq", 33.0f }, { 6, "slope", 0.0f } } },
+      { { 1, params::width::id, 0.0f }, { 3, params::width::id, 200.0f }, { 4, params::freq::id, 33.0f }, { 6, params::slope::id, 0.0f } } },
     { "OutOfRangeSlope48kBlock511", 48000.0, { 511 }, 6000, {},
-      { { 0, "slope", 3.0f, Action::rawValue }, { 4, "slope", 7.5f, Action::rawValue }, { 6, "freq", 200.0f },
-        { 8, "slope", 0.0f, Action::rawValue } } },
-    { "Everything44k1Block15", 44100.0, { 15 }, 12000, { { 0, "slope", 2.0f }, { 0, "freq", 500.0f }, { 0, "width", 0.0f } },
-      { { 10, "freq", 20.0f }, { 11, "width", 200.0f }, { 50, "listen", 1.0f }, { 100, "slope", 0.0f },
-        { 150, "listen", 0.0f }, { 151, "freq", 500.0f }, { 200, "width", 100.0f }, { 300, "freq", 20.0f },
-        { 400, "slope", 1.0f } } },
+      { { 0, params::slope::id, 3.0f, Action::rawValue }, { 4, params::slope::id, 7.5f, Action::rawValue }, { 6, params::freq::id, 200.0f },
+        { 8, params::slope::id, 0.0f, Action::rawValue } } },
+    { "Everything44k1Block15", 44100.0, { 15 }, 12000, { { 0, params::slope::id, 2.0f }, { 0, params::freq::id, 500.0f }, { 0, params::width::id, 0.0f } },
+      { { 10, params::freq::id, 20.0f }, { 11, params::width::id, 200.0f }, { 50, params::listen::id, 1.0f }, { 100, params::slope::id, 0.0f },
+        { 150, params::listen::id, 0.0f }, { 151, params::freq::id, 500.0f }, { 200, params::width::id, 100.0f }, { 300, params::freq::id, 20.0f },
+        { 400, params::slope::id, 1.0f } } },
     { "GlideEndsOffGrid48kBlock1001", 48000.0, { 1001 }, 8000, {},
-      { { 0, "freq", 500.0f }, { 4, "freq", 120.0f }, { 4, "width", 50.0f } } },
+      { { 0, params::freq::id, 500.0f }, { 4, params::freq::id, 120.0f }, { 4, params::width::id, 50.0f } } },
     { "ReleaseAndResetChangeNothing44k1Block300", 44100.0, { 300 }, 6000, {},
-      { { 3, "freq", 350.0f }, { 5, "", 0.0f, Action::releaseAndReset }, { 9, "", 0.0f, Action::releaseAndReset } } },
+      { { 3, params::freq::id, 350.0f }, { 5, "", 0.0f, Action::releaseAndReset }, { 9, "", 0.0f, Action::releaseAndReset } } },
     { "PreparedAtNonDefaults96kBlock64", 96000.0, { 64 }, 8000,
-      { { 0, "freq", 333.0f }, { 0, "width", 170.0f }, { 0, "slope", 0.0f }, { 0, "listen", 1.0f } },
-      { { 30, "listen", 0.0f }, { 31, "freq", 21.0f } } },
+      { { 0, params::freq::id, 333.0f }, { 0, params::width::id, 170.0f }, { 0, params::slope::id, 0.0f }, { 0, params::listen::id, 1.0f } },
+      { { 30, params::listen::id, 0.0f }, { 31, params::freq::id, 21.0f } } },
     { "BlocksLargerThanAnnounced48k", 48000.0, { 3000, 8192, 257 }, 40000, {},
-      { { 1, "freq", 450.0f }, { 2, "width", 10.0f }, { 4, "listen", 1.0f } }, 256 },
+      { { 1, params::freq::id, 450.0f }, { 2, params::width::id, 10.0f }, { 4, params::listen::id, 1.0f } }, 256 },
 };
 
 std::string caseName (const testing::TestParamInfo<PathCase>& caseInfo) { return caseInfo.param.name; }
@@ -240,14 +241,14 @@ TEST (BitExactPathLifecycle, PreparingAgainAtAnotherRateStartsFresh)
         }
     };
 
-    fixture.set ("freq", 400.0f);
+    fixture.set (params::freq::id, 400.0f);
     runBlocks (6);
-    fixture.set ("width", 20.0f);
-    fixture.set ("slope", 2.0f);
+    fixture.set (params::width::id, 20.0f);
+    fixture.set (params::slope::id, 2.0f);
     runBlocks (2);
 
     fixture.prepare (96000.0, 256);
-    model.prepare (96000.0, rawValue (*fixture.processor, "freq"), rawValue (*fixture.processor, "width"));
+    model.prepare (96000.0, rawValue (*fixture.processor, params::freq::id), rawValue (*fixture.processor, params::width::id));
     runBlocks (16);
 }
 
@@ -285,8 +286,8 @@ TEST (BitExactPathLifecycle, OneChannelBlocksAreUntouchedAndAdvanceNothing)
 
     auto stereoBlock = [&] (int block) { EXPECT_TRUE (blockMatchesModel (fixture, model, input, block, 1000)); };
 
-    fixture.set ("freq", 480.0f);
-    fixture.set ("width", 0.0f);
+    fixture.set (params::freq::id, 480.0f);
+    fixture.set (params::width::id, 0.0f);
     stereoBlock (0);
 
     fixture.processor->widthBelowIn = -1.0f;
@@ -336,9 +337,9 @@ TEST (AudioPathConsequences, MonoInputComesOutIdenticalAtWidth100)
     for (const auto& c : { MonoCase { 44100.0, 0, 512 }, MonoCase { 48000.0, 1, 7 }, MonoCase { 96000.0, 2, 1000 } })
     {
         ProcessorFixture fixture;
-        fixture.set ("slope", (float) c.slope);
+        fixture.set (params::slope::id, (float) c.slope);
         fixture.prepare (c.sampleRate, c.blockSize);
-        fixture.set ("freq", 450.0f);
+        fixture.set (params::freq::id, 450.0f);
         Noise noise (7);
 
         for (int block = 0; block < 20; ++block)
@@ -368,8 +369,8 @@ TEST (AudioPathConsequences, InListenModeRightIsExactlyMinusLeft)
 {
     for (const auto width : { 0.0f, 37.0f, 100.0f, 200.0f })
     {
-        const PathCase listen { "listen", 48000.0, { 333 }, 6000, { { 0, "listen", 1.0f }, { 0, "width", width } },
-                                { { 3, "freq", 300.0f }, { 5, "slope", 2.0f }, { 9, "width", 200.0f - width } } };
+        const PathCase listen { "listen", 48000.0, { 333 }, 6000, { { 0, params::listen::id, 1.0f }, { 0, params::width::id, width } },
+                                { { 3, params::freq::id, 300.0f }, { 5, params::slope::id, 2.0f }, { 9, params::width::id, 200.0f - width } } };
         const auto output = runAgainstReference (listen, testSignal (listen.totalSamples, listen.sampleRate));
 
         for (size_t i = 0; i < output.left.size(); ++i)
@@ -401,7 +402,7 @@ TEST (AudioPathConsequences, LowPureSideSignalIsRemovedAndHeardInListenMode)
     {
         for (const auto listen : { 0.0f, 1.0f })
         {
-            const PathCase run { "side", 48000.0, { 512 }, 48000, { { 0, "slope", (float) c.slope }, { 0, "listen", listen } }, {} };
+            const PathCase run { "side", 48000.0, { 512 }, 48000, { { 0, params::slope::id, (float) c.slope }, { 0, params::listen::id, listen } }, {} };
             StereoSignal input { std::vector<float> (48000), std::vector<float> (48000) };
             const auto tone = sine (30.0, 48000.0, 0.5f);
 
@@ -451,8 +452,8 @@ TEST (AudioPathConsequences, FreqChangeWithinToleranceStartsNoGlide)
     ASSERT_NE (coefficientAt (nearbyValue), coefficientAt (startValue));
     ASSERT_LE (std::abs (nearbyValue - startValue), 1.1920929e-07f * std::max (nearbyValue, startValue));
 
-    const PathCase tiny { "tiny", 48000.0, { 256 }, 8192, { { 0, "freq", startValue, Action::rawValue } },
-                          { { 2, "freq", nearbyValue, Action::rawValue } } };
+    const PathCase tiny { "tiny", 48000.0, { 256 }, 8192, { { 0, params::freq::id, startValue, Action::rawValue } },
+                          { { 2, params::freq::id, nearbyValue, Action::rawValue } } };
     runAgainstReference (tiny, testSignal (tiny.totalSamples, tiny.sampleRate));
 }
 

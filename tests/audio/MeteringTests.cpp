@@ -15,6 +15,7 @@
 
 namespace
 {
+namespace params = sumfloor::params;
 using namespace sumfloor::test;
 
 constexpr double rate = 48000.0;
@@ -100,7 +101,7 @@ TEST_P (SteadyReadings, MeanWhatTheyShould)
 {
     const auto& c = GetParam();
     ProcessorFixture fixture (rate, blockSize);
-    fixture.set ("width", c.width);
+    fixture.set (params::width::id, c.width);
     fixture.prepare (rate, blockSize);
 
     // Values the processor can never publish, so the readings must come from it.
@@ -154,7 +155,7 @@ TEST (ListenReadings, OutputTapFreezesAndResumes)
 
     // The same mid signal with no side signal at all.
     const auto mono = scaled (x, 0.5f);
-    fixture.set ("listen", 1.0f);
+    fixture.set (params::listen::id, 1.0f);
     const auto frozen = player.play (oneSecond, mono, mono);
     EXPECT_LT (frozen.in, 10.0f);
     EXPECT_NEAR (frozen.out, before.out, before.out * 0.01f);
@@ -164,7 +165,7 @@ TEST (ListenReadings, OutputTapFreezesAndResumes)
     const auto risen = player.play (2 * oneSecond, quieter, quieter);
     EXPECT_GT (risen.out, before.out * 1.5f);
 
-    fixture.set ("listen", 0.0f);
+    fixture.set (params::listen::id, 0.0f);
     const auto resumed = player.play (oneSecond, mono, mono);
     EXPECT_LT (resumed.out, before.out * 0.1f);
 }

@@ -40,6 +40,7 @@
 
 namespace
 {
+namespace params = sumfloor::params;
 // Thread-local, so allocations made by other threads never count.
 thread_local bool counting = false;
 thread_local long allocations = 0;
@@ -223,10 +224,10 @@ struct Change
     float value;
 };
 
-const Change changes[] = { { "", 0.0f },        { "freq", 500.0f }, { "width", 0.0f },  { "slope", 0.0f },
-                           { "listen", 1.0f },  { "freq", 20.0f },  { "width", 200.0f }, { "slope", 2.0f },
-                           { "listen", 0.0f },  { "freq", 300.0f }, { "slope", 1.0f },  { "width", 100.0f },
-                           { "listen", 1.0f },  { "freq", 45.0f },  { "listen", 0.0f }, { "freq", 120.0f } };
+const Change changes[] = { { "", 0.0f },        { params::freq::id, 500.0f }, { params::width::id, 0.0f },  { params::slope::id, 0.0f },
+                           { params::listen::id, 1.0f },  { params::freq::id, 20.0f },  { params::width::id, 200.0f }, { params::slope::id, 2.0f },
+                           { params::listen::id, 0.0f },  { params::freq::id, 300.0f }, { params::slope::id, 1.0f },  { params::width::id, 100.0f },
+                           { params::listen::id, 1.0f },  { params::freq::id, 45.0f },  { params::listen::id, 0.0f }, { params::freq::id, 120.0f } };
 
 TEST (RealtimeSafety, ProcessBlockAllocatesAndFreesNothing)
 {
@@ -300,7 +301,7 @@ TEST (RealtimeDenormals, FlushedDuringProcessBlockAndTheRegisterRestoredAfter)
     {
         SCOPED_TRACE (juce::String::toHexString ((int) callersRegister).toStdString());
         ProcessorFixture fixture;
-        fixture.set ("width", 0.0f);
+        fixture.set (params::width::id, 0.0f);
         fixture.prepare (rate, 64);
 
         auto buffer = makeStereo (64, [&] (int i) { return i < 32 ? ftzLeft : dazLeft; },

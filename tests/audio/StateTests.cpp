@@ -13,10 +13,11 @@
 
 namespace
 {
+namespace params = sumfloor::params;
 using sumfloor::test::rawValue;
 using sumfloor::test::setParameter;
 
-const char* const parameterIds[] = { "freq", "slope", "width", "listen" };
+const auto& parameterIds = params::ids;
 
 struct Values
 {
@@ -24,7 +25,7 @@ struct Values
 
     float of (const juce::String& id) const
     {
-        return id == "freq" ? freq : id == "slope" ? slope : id == "width" ? width : listen;
+        return id == params::freq::id ? freq : id == params::slope::id ? slope : id == params::width::id ? width : listen;
     }
 };
 
@@ -38,10 +39,10 @@ void setAll (SumfloorProcessor& processor, const Values& values)
 // small relative margin; the other three hold whole numbers exactly.
 void expectValues (SumfloorProcessor& processor, const Values& expected)
 {
-    EXPECT_NEAR (rawValue (processor, "freq"), expected.freq, expected.freq * 1.0e-5f);
-    EXPECT_EQ (rawValue (processor, "slope"), expected.slope);
-    EXPECT_EQ (rawValue (processor, "width"), expected.width);
-    EXPECT_EQ (rawValue (processor, "listen"), expected.listen);
+    EXPECT_NEAR (rawValue (processor, params::freq::id), expected.freq, expected.freq * 1.0e-5f);
+    EXPECT_EQ (rawValue (processor, params::slope::id), expected.slope);
+    EXPECT_EQ (rawValue (processor, params::width::id), expected.width);
+    EXPECT_EQ (rawValue (processor, params::listen::id), expected.listen);
 }
 
 juce::MemoryBlock stateOf (SumfloorProcessor& processor)
@@ -241,15 +242,15 @@ TEST (StateRestore, ParametersWithoutAUsableChildKeepTheirValuesAndGetAChild)
 TEST (StateRestore, TheStateTreeGainsAChildForAMissingParameter)
 {
     SumfloorProcessor processor;
-    setParameter (processor, "width", 40.0f);
+    setParameter (processor, params::width::id, 40.0f);
     restore (processor, blobFromXml ("<Sumfloor><PARAM id=\"freq\" value=\"80.0\"/></Sumfloor>"));
 
     const auto width = processor.apvts.state.getChildWithProperty ("id", "width");
     ASSERT_TRUE (width.isValid());
     EXPECT_TRUE (width.hasType ("PARAM"));
     EXPECT_EQ ((float) width["value"], 40.0f);
-    EXPECT_EQ (rawValue (processor, "width"), 40.0f);
-    EXPECT_NEAR (rawValue (processor, "freq"), 80.0f, 80.0f * 1.0e-5f);
+    EXPECT_EQ (rawValue (processor, params::width::id), 40.0f);
+    EXPECT_NEAR (rawValue (processor, params::freq::id), 80.0f, 80.0f * 1.0e-5f);
 }
 
 } // namespace

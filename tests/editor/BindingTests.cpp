@@ -13,6 +13,7 @@ namespace sumfloor::test
 {
 namespace
 {
+namespace params = sumfloor::params;
 // Stands in for the window's cached image to record which areas the editor asks
 // to have redrawn.
 struct RepaintRecorder : juce::CachedComponentImage
@@ -90,10 +91,10 @@ TEST_F (BindingTest, KnobsTakeRangeSkewTextsAndDefaultFromTheirParameters)
 
 TEST_F (BindingTest, HostChangesMoveTheControls)
 {
-    setParameter (processor, "freq", 300.0f);
-    setParameter (processor, "width", 37.0f);
-    setParameter (processor, "slope", 2.0f);
-    setParameter (processor, "listen", 1.0f);
+    setParameter (processor, params::freq::id, 300.0f);
+    setParameter (processor, params::width::id, 37.0f);
+    setParameter (processor, params::slope::id, 2.0f);
+    setParameter (processor, params::listen::id, 1.0f);
 
     EXPECT_NEAR (freqSlider().getValue(), 300.0, 1.0e-3);
     EXPECT_DOUBLE_EQ (widthSlider().getValue(), 37.0);
@@ -101,8 +102,8 @@ TEST_F (BindingTest, HostChangesMoveTheControls)
     EXPECT_EQ (slopeBox().getText(), "48 dB/oct");
     EXPECT_TRUE (listenButton().getToggleState());
 
-    setParameter (processor, "slope", 0.0f);
-    setParameter (processor, "listen", 0.0f);
+    setParameter (processor, params::slope::id, 0.0f);
+    setParameter (processor, params::listen::id, 0.0f);
     EXPECT_EQ (slopeBox().getText(), "12 dB/oct");
     EXPECT_FALSE (listenButton().getToggleState());
 }
@@ -113,9 +114,9 @@ TEST_F (BindingTest, ControlChangesReachTheParameters)
     widthSlider().setValue (180.0, juce::sendNotificationSync);
     slopeBox().setSelectedId (3, juce::sendNotificationSync);
 
-    EXPECT_NEAR (rawValue (processor, "freq"), 250.0f, 1.0e-3f);
-    EXPECT_EQ (rawValue (processor, "width"), 180.0f);
-    EXPECT_EQ (rawValue (processor, "slope"), 2.0f);
+    EXPECT_NEAR (rawValue (processor, params::freq::id), 250.0f, 1.0e-3f);
+    EXPECT_EQ (rawValue (processor, params::width::id), 180.0f);
+    EXPECT_EQ (rawValue (processor, params::slope::id), 2.0f);
 }
 
 TEST_F (BindingTest, ClickOnListenTogglesButtonAndParameter)
@@ -127,7 +128,7 @@ TEST_F (BindingTest, ClickOnListenTogglesButtonAndParameter)
     {
         button.mouseDown (mouseEventAt (button, centre));
         button.mouseUp (mouseEventAt (button, centre));
-        EXPECT_EQ (rawValue (processor, "listen"), expected);
+        EXPECT_EQ (rawValue (processor, params::listen::id), expected);
         EXPECT_EQ (listenButton().getToggleState(), expected > 0.5f);
     }
 }
@@ -158,12 +159,12 @@ TEST_P (TypedTextTest, TypedTextGoesThroughTheParameterConversion)
 
 INSTANTIATE_TEST_SUITE_P (
     Texts, TypedTextTest,
-    ::testing::Values (TypedCase { Child::freqSlider, "freq", "250 Hz", 250.0f, "250 Hz" },
-                       TypedCase { Child::freqSlider, "freq", "1e2", 100.0f, "100 Hz" },
-                       TypedCase { Child::freqSlider, "freq", "600 Hz", 500.0f, "500 Hz" },
-                       TypedCase { Child::freqSlider, "freq", "lots", 20.0f, "20 Hz" },
-                       TypedCase { Child::widthSlider, "width", "150 %", 150.0f, "150 %" },
-                       TypedCase { Child::widthSlider, "width", "42.6", 43.0f, "43 %" }));
+    ::testing::Values (TypedCase { Child::freqSlider, params::freq::id, "250 Hz", 250.0f, "250 Hz" },
+                       TypedCase { Child::freqSlider, params::freq::id, "1e2", 100.0f, "100 Hz" },
+                       TypedCase { Child::freqSlider, params::freq::id, "600 Hz", 500.0f, "500 Hz" },
+                       TypedCase { Child::freqSlider, params::freq::id, "lots", 20.0f, "20 Hz" },
+                       TypedCase { Child::widthSlider, params::width::id, "150 %", 150.0f, "150 %" },
+                       TypedCase { Child::widthSlider, params::width::id, "42.6", 43.0f, "43 %" }));
 
 class TimerTest : public EditorFixture
 {
@@ -203,11 +204,11 @@ TEST_F (TimerTest, TickRepaintsOnlyAroundTheMeterPanel)
     EXPECT_EQ (recorder->areas.front(), (juce::Rectangle<int> { 436, 130, 168, 168 }));
     EXPECT_EQ (recorder->wholeEditor, 0);
 
-    setParameter (processor, "width", 150.0f);
+    setParameter (processor, params::width::id, 150.0f);
     EXPECT_EQ (recorder->wholeEditor, 1);
-    setParameter (processor, "freq", 200.0f);
+    setParameter (processor, params::freq::id, 200.0f);
     EXPECT_EQ (recorder->wholeEditor, 2);
-    setParameter (processor, "slope", 0.0f);
+    setParameter (processor, params::slope::id, 0.0f);
     EXPECT_EQ (recorder->wholeEditor, 2);
 
     editor->setCachedComponentImage (nullptr);
@@ -215,11 +216,11 @@ TEST_F (TimerTest, TickRepaintsOnlyAroundTheMeterPanel)
 
 TEST_F (TimerTest, ReopenedEditorKeepsParametersAndRestartsMetersFromZero)
 {
-    setParameter (processor, "freq", 300.0f);
-    setParameter (processor, "width", 150.0f);
-    setParameter (processor, "slope", 0.0f);
-    setParameter (processor, "listen", 1.0f);
-    const auto freqBefore = rawValue (processor, "freq");
+    setParameter (processor, params::freq::id, 300.0f);
+    setParameter (processor, params::width::id, 150.0f);
+    setParameter (processor, params::slope::id, 0.0f);
+    setParameter (processor, params::listen::id, 1.0f);
+    const auto freqBefore = rawValue (processor, params::freq::id);
     tickWithReadings (80.0f, 40.0f, 20);
     ASSERT_GT (inBarHeight(), 60.0f);
 
@@ -230,7 +231,7 @@ TEST_F (TimerTest, ReopenedEditorKeepsParametersAndRestartsMetersFromZero)
     EXPECT_DOUBLE_EQ (widthSlider().getValue(), 150.0);
     EXPECT_EQ (slopeBox().getText(), "12 dB/oct");
     EXPECT_TRUE (listenButton().getToggleState());
-    EXPECT_EQ (rawValue (processor, "freq"), freqBefore);
+    EXPECT_EQ (rawValue (processor, params::freq::id), freqBefore);
 
     EXPECT_NEAR (inBarHeight(), 0.0f, 0.05f);
     editor->timerCallback();

@@ -7,6 +7,7 @@ namespace sumfloor::test
 {
 namespace
 {
+namespace params = sumfloor::params;
 // Counts what a host hears about the crossover parameter (index 0).
 struct HostRecorder : juce::AudioProcessorListener
 {
@@ -50,7 +51,7 @@ protected:
         EditorFixture::TearDown();
     }
 
-    float freq() { return rawValue (processor, "freq"); }
+    float freq() { return rawValue (processor, params::freq::id); }
 
     HostRecorder host;
 };

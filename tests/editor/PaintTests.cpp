@@ -10,6 +10,7 @@ namespace sumfloor::test
 {
 namespace
 {
+namespace params = sumfloor::params;
 const auto monoTint = blended (Palette::panel, Palette::accentOrange.withAlpha ((juce::uint8) 56));
 
 juce::Colour stereoTint (int alphaByte)
@@ -70,8 +71,8 @@ class TintTest : public EditorFixture, public ::testing::WithParamInterface<Tint
 
 TEST_P (TintTest, MonoLeftOfCrossoverStereoRightWithAlphaFromWidth)
 {
-    setParameter (processor, "freq", GetParam().freq);
-    setParameter (processor, "width", GetParam().width);
+    setParameter (processor, params::freq::id, GetParam().freq);
+    setParameter (processor, params::width::id, GetParam().width);
     const auto image = render();
 
     EXPECT_TRUE (pixelIs (image, lowProbeX, probeY, GetParam().atLow));
@@ -101,7 +102,7 @@ class MarkerTest : public EditorFixture, public ::testing::WithParamInterface<Ma
 // (inside the strip, at 20 Hz, the strip's outline is drawn over it).
 TEST_P (MarkerTest, MarkerBarAndHandleStandAtTheCrossover)
 {
-    setParameter (processor, "freq", GetParam().freq);
+    setParameter (processor, params::freq::id, GetParam().freq);
     const auto image = render();
     const auto x = GetParam().expectedX;
     const auto inside = (int) std::floor (x - 0.5f);
@@ -256,7 +257,7 @@ TEST_P (KnobArcTest, ValueArcInAccentOverTheTrack)
 }
 
 INSTANTIATE_TEST_SUITE_P (Knobs, KnobArcTest,
-                          ::testing::Values (KnobCase { Child::freqSlider, "freq", 100.0f, Palette::accentOrange },
-                                             KnobCase { Child::widthSlider, "width", 90.0f, Palette::accentBlue }));
+                          ::testing::Values (KnobCase { Child::freqSlider, params::freq::id, 100.0f, Palette::accentOrange },
+                                             KnobCase { Child::widthSlider, params::width::id, 90.0f, Palette::accentBlue }));
 
 } // namespace sumfloor::test

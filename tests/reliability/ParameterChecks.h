@@ -11,6 +11,8 @@
 
 namespace sumfloor::reliability
 {
+namespace params = sumfloor::params;
+
 
 // The four plain values the audio thread reads.
 struct ParameterValues
@@ -26,7 +28,7 @@ struct ParameterValues
 inline ParameterValues readParameters (SumfloorProcessor& processor)
 {
     const auto raw = [&] (const char* id) { return processor.apvts.getRawParameterValue (id)->load(); };
-    return { raw ("freq"), raw ("slope"), raw ("width"), raw ("listen") };
+    return { raw (params::freq::id), raw (params::slope::id), raw (params::width::id), raw (params::listen::id) };
 }
 
 // The state blob the processor saves now.

@@ -12,6 +12,7 @@
 
 namespace
 {
+namespace params = sumfloor::params;
 using sumfloor::reliability::ParameterValues;
 using sumfloor::reliability::readParameters;
 
@@ -19,10 +20,10 @@ const ParameterValues before { 250.0f, 0.0f, 40.0f, 1.0f };
 const ParameterValues carried { 80.0f, 2.0f, 150.0f, 0.0f };
 
 const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-const std::string params = "<PARAM id=\"freq\" value=\"80.0\"/><PARAM id=\"listen\" value=\"0.0\"/>"
+const std::string children = "<PARAM id=\"freq\" value=\"80.0\"/><PARAM id=\"listen\" value=\"0.0\"/>"
                            "<PARAM id=\"slope\" value=\"2.0\"/><PARAM id=\"width\" value=\"150.0\"/>";
 
-std::string state (const std::string& children) { return declaration + " <Sumfloor>" + children + "</Sumfloor>"; }
+std::string state (const std::string& inside) { return declaration + " <Sumfloor>" + inside + "</Sumfloor>"; }
 
 juce::MemoryBlock framed (const std::string& text)
 {
@@ -61,10 +62,10 @@ struct Restore
 Restore restoreInto (const std::string& text)
 {
     SumfloorProcessor processor;
-    sumfloor::test::setParameter (processor, "freq", before.freq);
-    sumfloor::test::setParameter (processor, "slope", before.slope);
-    sumfloor::test::setParameter (processor, "width", before.width);
-    sumfloor::test::setParameter (processor, "listen", before.listen);
+    sumfloor::test::setParameter (processor, params::freq::id, before.freq);
+    sumfloor::test::setParameter (processor, params::slope::id, before.slope);
+    sumfloor::test::setParameter (processor, params::width::id, before.width);
+    sumfloor::test::setParameter (processor, params::listen::id, before.listen);
 
     const auto held = readParameters (processor);
     const auto blob = framed (text);
@@ -94,11 +95,11 @@ TEST_P (RefusedForm, ChangesNothing)
 }
 
 const Form accepted[] = {
-    { "own", state (params) },
-    { "root_in_capitals", declaration + " <SUMFLOOR>" + params + "</SUMFLOOR>" },
+    { "own", state (children) },
+    { "root_in_capitals", declaration + " <SUMFLOOR>" + children + "</SUMFLOOR>" },
     { "indented_on_lines", declaration + "\r\n<Sumfloor>\r\n\t<PARAM id=\"freq\" value=\"80.0\" />\n  <PARAM id=\"listen\" value=\"0\"/>\n"
                            "  <PARAM id = \"slope\" value = \"2\"/>\n  <PARAM id=\"width\" value=\"150\"/>\n</Sumfloor >\n" },
-    { "without_declaration", "<Sumfloor>" + params + "</Sumfloor>" },
+    { "without_declaration", "<Sumfloor>" + children + "</Sumfloor>" },
     { "single_quotes", "<?xml version='1.0' encoding='utf-8'?><Sumfloor><PARAM id='freq' value='80'/><PARAM id='listen' value='0'/>"
                        "<PARAM id='slope' value='2'/><PARAM id='width' value='150'/></Sumfloor>" },
     { "elements_closed_apart", state ("<PARAM id=\"freq\" value=\"80\"></PARAM><PARAM id=\"listen\" value=\"0\"> </PARAM>"
@@ -107,39 +108,39 @@ const Form accepted[] = {
                            "<PARAM id=\"slope\" value=\"2\"/><PARAM id=\"width\" value=\"150\" note=\"&lt;&amp;&gt;&quot;&apos;\"/>") },
     { "other_children_and_attributes", state ("<K/><PARAM id=\"other\" value=\"3\"/><PARAM id=\"freq\" value=\"80\" unit=\"Hz\"/>"
                                               "<PARAM id=\"listen\" value=\"0\"/><PARAM id=\"slope\" value=\"2\"/><PARAM id=\"width\" value=\"150\"/>") },
-    { "characters_beyond_ascii_in_values", state (params + "<PARAM id=\"n\xc3\xa4me\" value=\"\xe2\x82\xac\xf0\x9f\x8e\xb5\"/>") },
-    { "sixty_four_children", state (params + repeated ("<K/>", 60)) },
-    { "cut_at_a_zero_byte", state (params) + std::string (1, '\0') + "<junk" },
+    { "characters_beyond_ascii_in_values", state (children + "<PARAM id=\"n\xc3\xa4me\" value=\"\xe2\x82\xac\xf0\x9f\x8e\xb5\"/>") },
+    { "sixty_four_children", state (children + repeated ("<K/>", 60)) },
+    { "cut_at_a_zero_byte", state (children) + std::string (1, '\0') + "<junk" },
 };
 
 const Form refused[] = {
     { "empty", "" },
-    { "comment", state ("<!-- note -->" + params) },
-    { "document_type", declaration + "<!DOCTYPE Sumfloor []><Sumfloor>" + params + "</Sumfloor>" },
-    { "instruction_inside", state ("<?pi x?>" + params) },
-    { "instruction_before_root", "<?pi x?><Sumfloor>" + params + "</Sumfloor>" },
-    { "cdata", state (params + "<K><![CDATA[x]]></K>") },
-    { "text", state (params + "text") },
-    { "nested", state (params + "<K><L/></K>") },
-    { "attribute_on_root", declaration + "<Sumfloor a=\"1\">" + params + "</Sumfloor>" },
-    { "attribute_named_twice", state (params + "<PARAM id=\"freq\" id=\"width\"/>") },
-    { "prefixed_name", state (params + "<K base64:data=\"12.AAAA\"/>") },
-    { "name_beyond_ascii", state (params + "<P\xc3\x84RAM/>") },
-    { "other_encoding", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Sumfloor>" + params + "</Sumfloor>" },
-    { "byte_order_mark", "\xef\xbb\xbf" + state (params) },
-    { "sixty_five_children", state (params + repeated ("<K/>", 61)) },
-    { "nine_attributes", state (params + "<K a=\"\" b=\"\" c=\"\" d=\"\" e=\"\" f=\"\" g=\"\" h=\"\" i=\"\"/>") },
-    { "longer_than_64_kib", state (params + repeated (" ", 65536)) },
-    { "null_character_reference", state (params + "<K a=\"&#0;\"/>") },
-    { "surrogate_reference", state (params + "<K a=\"&#xD800;\"/>") },
-    { "unknown_entity", state (params + "<K a=\"&nbsp;\"/>") },
-    { "reference_without_semicolon", state (params + "<K a=\"&#x41\"/>") },
-    { "angle_bracket_in_value", state (params + "<K a=\"<\"/>") },
-    { "control_character_in_value", state (params + "<K a=\"\x01\"/>") },
-    { "overlong_character_in_value", state (params + "<K a=\"\xc1\x81\"/>") },
-    { "other_closing_tag", declaration + "<Sumfloor>" + params + "</Other>" },
-    { "unclosed_root", declaration + "<Sumfloor>" + params },
-    { "second_root", state (params) + "<Sumfloor/>" },
+    { "comment", state ("<!-- note -->" + children) },
+    { "document_type", declaration + "<!DOCTYPE Sumfloor []><Sumfloor>" + children + "</Sumfloor>" },
+    { "instruction_inside", state ("<?pi x?>" + children) },
+    { "instruction_before_root", "<?pi x?><Sumfloor>" + children + "</Sumfloor>" },
+    { "cdata", state (children + "<K><![CDATA[x]]></K>") },
+    { "text", state (children + "text") },
+    { "nested", state (children + "<K><L/></K>") },
+    { "attribute_on_root", declaration + "<Sumfloor a=\"1\">" + children + "</Sumfloor>" },
+    { "attribute_named_twice", state (children + "<PARAM id=\"freq\" id=\"width\"/>") },
+    { "prefixed_name", state (children + "<K base64:data=\"12.AAAA\"/>") },
+    { "name_beyond_ascii", state (children + "<P\xc3\x84RAM/>") },
+    { "other_encoding", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Sumfloor>" + children + "</Sumfloor>" },
+    { "byte_order_mark", "\xef\xbb\xbf" + state (children) },
+    { "sixty_five_children", state (children + repeated ("<K/>", 61)) },
+    { "nine_attributes", state (children + "<K a=\"\" b=\"\" c=\"\" d=\"\" e=\"\" f=\"\" g=\"\" h=\"\" i=\"\"/>") },
+    { "longer_than_64_kib", state (children + repeated (" ", 65536)) },
+    { "null_character_reference", state (children + "<K a=\"&#0;\"/>") },
+    { "surrogate_reference", state (children + "<K a=\"&#xD800;\"/>") },
+    { "unknown_entity", state (children + "<K a=\"&nbsp;\"/>") },
+    { "reference_without_semicolon", state (children + "<K a=\"&#x41\"/>") },
+    { "angle_bracket_in_value", state (children + "<K a=\"<\"/>") },
+    { "control_character_in_value", state (children + "<K a=\"\x01\"/>") },
+    { "overlong_character_in_value", state (children + "<K a=\"\xc1\x81\"/>") },
+    { "other_closing_tag", declaration + "<Sumfloor>" + children + "</Other>" },
+    { "unclosed_root", declaration + "<Sumfloor>" + children },
+    { "second_root", state (children) + "<Sumfloor/>" },
 };
 
 std::string formName (const ::testing::TestParamInfo<Form>& info) { return info.param.name; }

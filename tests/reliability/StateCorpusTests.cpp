@@ -8,6 +8,7 @@
 
 namespace
 {
+namespace params = sumfloor::params;
 using sumfloor::reliability::ParameterValues;
 using sumfloor::reliability::readParameters;
 
@@ -52,10 +53,10 @@ TEST_P (StateSeed, HasItsEffectAndKeepsTheFuzzedProperty)
     ASSERT_GT (data.getSize(), 0u);
 
     SumfloorProcessor processor;
-    sumfloor::test::setParameter (processor, "freq", before.freq);
-    sumfloor::test::setParameter (processor, "slope", before.slope);
-    sumfloor::test::setParameter (processor, "width", before.width);
-    sumfloor::test::setParameter (processor, "listen", before.listen);
+    sumfloor::test::setParameter (processor, params::freq::id, before.freq);
+    sumfloor::test::setParameter (processor, params::slope::id, before.slope);
+    sumfloor::test::setParameter (processor, params::width::id, before.width);
+    sumfloor::test::setParameter (processor, params::listen::id, before.listen);
 
     processor.setStateInformation (data.getData(), static_cast<int> (data.getSize()));
 

@@ -12,6 +12,7 @@
 
 namespace
 {
+namespace params = sumfloor::params;
 using sumfloor::reliability::readParameters;
 using sumfloor::reliability::stateOf;
 
@@ -35,15 +36,15 @@ class CrossoverRecall : public ::testing::TestWithParam<float> {};
 TEST_P (CrossoverRecall, RestoresTheValueTheHostSetExactly)
 {
     SumfloorProcessor saved;
-    saved.apvts.getParameter ("freq")->setValueNotifyingHost (GetParam());
+    saved.apvts.getParameter (params::freq::id)->setValueNotifyingHost (GetParam());
     const auto blob = stateOf (saved);
 
     SumfloorProcessor restored;
     restored.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
 
-    EXPECT_EQ (sumfloor::test::rawValue (restored, "freq"), sumfloor::test::rawValue (saved, "freq"))
-        << std::setprecision (9) << sumfloor::test::rawValue (restored, "freq") << " instead of "
-        << sumfloor::test::rawValue (saved, "freq");
+    EXPECT_EQ (sumfloor::test::rawValue (restored, params::freq::id), sumfloor::test::rawValue (saved, params::freq::id))
+        << std::setprecision (9) << sumfloor::test::rawValue (restored, params::freq::id) << " instead of "
+        << sumfloor::test::rawValue (saved, params::freq::id);
     EXPECT_TRUE (stateOf (restored) == blob);
 }
 
@@ -76,7 +77,7 @@ TEST (StateRecall, IsNotSpoiledByAnOverlongNameThatAnotherInstanceWasGiven)
 TEST (CrossoverRecall, StaysPutOverRepeatedSavesAndRestores)
 {
     SumfloorProcessor processor;
-    sumfloor::test::setParameter (processor, "freq", 68.0f);
+    sumfloor::test::setParameter (processor, params::freq::id, 68.0f);
     const auto first = readParameters (processor);
 
     for (int cycle = 0; cycle < 3; ++cycle)

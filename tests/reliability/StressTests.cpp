@@ -18,6 +18,7 @@
 
 namespace
 {
+namespace params = sumfloor::params;
 using namespace sumfloor::reliability;
 using Clock = std::chrono::steady_clock;
 
@@ -233,10 +234,10 @@ TEST (ThreadsUnderStress, AudioThreadKeepsRunningWhileTheMessageThreadAutomatesR
     const juce::ScopedJuceInitialiser_GUI messageThread;
     SumfloorProcessor processor;
 
-    sumfloor::test::setParameter (processor, "freq", 333.3f);
-    sumfloor::test::setParameter (processor, "slope", 0.0f);
-    sumfloor::test::setParameter (processor, "width", 57.0f);
-    sumfloor::test::setParameter (processor, "listen", 1.0f);
+    sumfloor::test::setParameter (processor, params::freq::id, 333.3f);
+    sumfloor::test::setParameter (processor, params::slope::id, 0.0f);
+    sumfloor::test::setParameter (processor, params::width::id, 57.0f);
+    sumfloor::test::setParameter (processor, params::listen::id, 1.0f);
     const auto knownState = stateOf (processor);
     const auto knownValues = readParameters (processor);
 
