@@ -283,21 +283,37 @@ void processSamples (const CrossoverFilters& filters, CrossoverGlide& crossoverG
         }
     };
 
+    // The glide and the cutoff push of each run are worked out while the run
+    // before it is processed (they depend on no sample), so that the tangent's
+    // latency lies beside the filters' rather than between two runs.
+    const auto pushForRun = [&] (int start, CoefficientLanes& coefficients)
+    {
+        const auto cutoffBefore = filters.sideHighPass[0].getCutoffFrequency();
+        advanceCrossover (filters, crossover, start, std::min (start + cutoffUpdateInterval, numSamples));
+
+        if (filters.sideHighPass[0].getCutoffFrequency() == cutoffBefore)
+            return false;
+
+        coefficients = CoefficientLanes::of (filters.sideHighPass[0]);
+        return true;
+    };
+
+    auto upcoming = latest;
+    auto upcomingChanged = numSamples > 0 && pushForRun (0, upcoming);
+
     for (int runStart = 0; runStart < numSamples + delay; runStart += cutoffUpdateInterval)
     {
         if (runStart < numSamples)
         {
-            const auto runEnd = std::min (runStart + cutoffUpdateInterval, numSamples);
-            const auto cutoffBefore = filters.sideHighPass[0].getCutoffFrequency();
-            advanceCrossover (filters, crossover, runStart, runEnd);
-
-            if (filters.sideHighPass[0].getCutoffFrequency() != cutoffBefore)
+            if (upcomingChanged)
             {
                 previous = latest;
-                latest = CoefficientLanes::of (filters.sideHighPass[0]);
+                latest = upcoming;
                 latestFrom = runStart;
             }
 
+            const auto nextStart = runStart + cutoffUpdateInterval;
+            upcomingChanged = nextStart < numSamples && pushForRun (nextStart, upcoming);
         }
 
         const auto runEnd = std::min (runStart + cutoffUpdateInterval, numSamples + delay);
