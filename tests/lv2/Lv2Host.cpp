@@ -38,10 +38,11 @@ juce::File builtBundle()
 
 namespace
 {
+// The scan a host makes at start: the format reads the default folders when it
+// is created. (Reading more folders with searchPathsForPlugins has lilv load
+// everything a second time, which leaks its plug-in classes.)
 juce::OwnedArray<juce::PluginDescription> scan (juce::LV2PluginFormat& format)
 {
-    format.searchPathsForPlugins (juce::FileSearchPath (builtBundle().getParentDirectory().getFullPathName()), false, false);
-
     juce::OwnedArray<juce::PluginDescription> found;
     format.findAllTypesForFile (found, pluginUri);
     return found;
@@ -61,8 +62,8 @@ std::unique_ptr<juce::AudioPluginInstance> createHostedInstance (double sampleRa
 
     if (found.size() != 1)
     {
-        ADD_FAILURE() << "the scan of " << builtBundle().getParentDirectory().getFullPathName() << " listed "
-                      << found.size() << " plug-ins for " << pluginUri;
+        ADD_FAILURE() << "the scan listed " << found.size() << " plug-ins for " << pluginUri
+                      << " (~/.lv2 should hold " << builtBundle().getFullPathName() << ")";
         return nullptr;
     }
 
