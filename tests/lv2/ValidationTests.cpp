@@ -103,12 +103,14 @@ std::multiset<Finding> errorsIn (const std::string& text)
     return errors;
 }
 
-const std::string lv2 = "http://lv2plug.in/ns/lv2core#";
+const std::string doap = "http://usefulinc.com/ns/doap#", lv2 = "http://lv2plug.in/ns/lv2core#";
 
-// What the framework's wrapper writes and the validator refuses. (The plug-in's
-// maintainer and release, properties of a doap:Project, pass because the build
-// declares the plug-in one.)
+// What the framework's wrapper writes and the validator refuses.
 const std::multiset<Finding> pinned {
+    // The plug-in's maintainer and release, properties of a doap:Project, which
+    // the description does not declare the plug-in to be.
+    { "Subject not in domain <" + doap + "Project>", "<plugin>", doap + "maintainer", "_:" },
+    { "Subject not in domain <" + doap + "Project>", "<plugin>", doap + "release", "_:" },
     // The UI names a feature as extension data and an extension as a feature.
     { "Object not in range <" + lv2 + "ExtensionData>", "<plugin>:UI", lv2 + "extensionData",
       "http://lv2plug.in/ns/extensions/ui#noUserResize" },
