@@ -89,6 +89,9 @@ TEST_F (Discovery, ListsThePluginWithItsNameAndVendor)
     EXPECT_EQ (text (name), "Sumfloor");
     lilv_node_free (name);
 
+    // The class hosts sort plug-ins by: the plain plug-in class, no other type.
+    EXPECT_EQ (text (lilv_plugin_class_get_uri (lilv_plugin_get_class (plugin))), lv2 + "Plugin");
+
     auto* author = lilv_plugin_get_author_name (plugin);
     EXPECT_EQ (text (author), "Quintmere");
     lilv_node_free (author);
