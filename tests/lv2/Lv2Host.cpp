@@ -29,15 +29,7 @@ BlobPosition findBlob (const juce::String& stateText)
     const auto close = open < 0 ? -1 : stateText.indexOfChar (open + 1, '"');
     return close < 0 ? BlobPosition {} : BlobPosition { open + 1, close };
 }
-} // namespace
 
-juce::File builtBundle()
-{
-    return juce::File (juce::CharPointer_UTF8 (SUMFLOOR_LV2_BUNDLE));
-}
-
-namespace
-{
 // The scan a host makes at start: the format reads the default folders when it
 // is created. (Reading more folders with searchPathsForPlugins has lilv load
 // everything a second time, which leaks its plug-in classes.)
@@ -48,6 +40,11 @@ juce::OwnedArray<juce::PluginDescription> scan (juce::LV2PluginFormat& format)
     return found;
 }
 } // namespace
+
+juce::File builtBundle()
+{
+    return juce::File (juce::CharPointer_UTF8 (SUMFLOOR_LV2_BUNDLE));
+}
 
 juce::OwnedArray<juce::PluginDescription> scanBundle()
 {
