@@ -1,13 +1,16 @@
-// sumfloor-render: runs an audio file through the Sumfloor processor.
+// sumfloor-render: runs audio files through the Sumfloor processor.
 
-#include "FileRenderer.h"
+#include "BatchRunner.h"
+#include "RenderJobs.h"
 #include "RenderOptions.h"
+#include "Report.h"
 #include "TestSignal.h"
 
 #include <juce_events/juce_events.h>
 
 #include <csignal>
 #include <cstdio>
+#include <mutex>
 #include <unistd.h>
 
 namespace
@@ -17,8 +20,9 @@ using namespace sumfloor::render;
 constexpr int exitFailure = 1;
 constexpr int exitUsage = 2;
 
-// Progress is shown only on a terminal, and only for files long enough to wait for.
-constexpr double progressMinimumSeconds = 1.0;
+// Progress is shown only on a terminal, and only once rendering has taken long
+// enough to wait for.
+constexpr double progressDelaySeconds = 1.0;
 
 std::atomic<bool> cancelRequested { false };
 
@@ -40,57 +44,111 @@ int fail (const juce::String& message, int status)
     return status;
 }
 
+// One status line on standard error, "Rendering 42 %" for one file and
+// "[2/5] name.wav 42 %" for several, naming the file that last made progress.
+// Report lines are printed through it so that they never run into the status line.
 class TerminalProgress
 {
 public:
-    TerminalProgress() : enabled (isatty (STDERR_FILENO) != 0) {}
+    TerminalProgress (const std::vector<RenderJob>& jobsToShow, bool batch)
+        : jobs (jobsToShow), numbered (batch), enabled (isatty (STDERR_FILENO) != 0) {}
 
-    ~TerminalProgress()
-    {
-        if (shown)
-            std::fprintf (stderr, "\r%*s\r", 30, "");
-    }
+    ~TerminalProgress() { clear(); }
 
-    void update (double fraction)
+    void update (size_t index, double fraction)
     {
+        const std::lock_guard guard (lock);
         const auto now = juce::Time::getMillisecondCounterHiRes();
 
-        if (! enabled || now - startMs < progressMinimumSeconds * 1000.0)
+        if (! enabled || now - startMs < progressDelaySeconds * 1000.0)
             return;
 
         const auto percent = (int) (fraction * 100.0);
 
-        if (percent != lastPercent)
-        {
-            std::fprintf (stderr, "\rRendering %3d %%", percent);
-            std::fflush (stderr);
-            lastPercent = percent;
-            shown = true;
-        }
+        if (percent == lastPercent && index == lastIndex)
+            return;
+
+        const auto status = numbered ? prefix (index, jobs.size()) + jobs[index].input.getFileName() + " "
+                                     : juce::String ("Rendering ");
+        clearLocked();
+        shownLength = std::fprintf (stderr, "%s%3d %%", status.toRawUTF8(), percent);
+        std::fflush (stderr);
+        lastPercent = percent;
+        lastIndex = index;
+    }
+
+    void print (std::FILE* stream, const juce::String& line)
+    {
+        const std::lock_guard guard (lock);
+        clearLocked();
+        std::fprintf (stream, "%s\n", line.toRawUTF8());
+        std::fflush (stream);
+    }
+
+    static juce::String prefix (size_t index, size_t count)
+    {
+        return "[" + juce::String (index + 1) + "/" + juce::String (count) + "] ";
     }
 
 private:
+    void clear()
+    {
+        const std::lock_guard guard (lock);
+        clearLocked();
+    }
+
+    void clearLocked()
+    {
+        if (shownLength > 0)
+            std::fprintf (stderr, "\r%*s\r", shownLength, "");
+
+        shownLength = 0;
+    }
+
+    const std::vector<RenderJob>& jobs;
+    const bool numbered;
     const bool enabled;
     const double startMs = juce::Time::getMillisecondCounterHiRes();
+    std::mutex lock;
+    int shownLength = 0;
     int lastPercent = -1;
-    bool shown = false;
+    size_t lastIndex = 0;
 };
 
 int render (const RenderOptions& options)
 {
-    WidthReadings readings;
-    juce::Result result = juce::Result::ok();
+    const auto list = makeJobs (options);
 
-    {
-        TerminalProgress progress;
-        result = renderFile (options, cancelRequested, [&] (double fraction) { progress.update (fraction); }, readings);
-    }
+    if (list.error.isNotEmpty())
+        return fail (list.error, exitUsage);
 
-    if (result.failed())
-        return fail (result.getErrorMessage(), exitFailure);
+    const auto& jobs = list.jobs;
+    const auto batch = options.isBatch();
+    TerminalProgress progress (jobs, batch);
+    auto failures = 0;
 
-    std::printf ("Low-band width: input %.1f %%, output %.1f %%\n", (double) readings.in, (double) readings.out);
-    return 0;
+    renderAll (jobs, options.jobs, cancelRequested,
+               [&] (size_t index, double fraction) { progress.update (index, fraction); },
+               [&] (size_t index, const FileReport& report)
+               {
+                   const auto prefix = batch ? TerminalProgress::prefix (index, jobs.size()) : juce::String();
+
+                   if (report.result.failed())
+                   {
+                       ++failures;
+                       progress.print (stderr, "sumfloor-render: " + prefix + report.result.getErrorMessage());
+                   }
+
+                   if (options.json)
+                       progress.print (stdout, jsonLine (jobs[index], report));
+                   else if (report.result.wasOk())
+                       progress.print (stdout, batch ? prefix + jobs[index].input.getFullPathName() + " -> "
+                                                       + jobs[index].output.getFullPathName() + ": low-band width: "
+                                                       + readingsText (report)
+                                                     : "Low-band width: " + readingsText (report));
+               });
+
+    return failures == 0 ? 0 : exitFailure;
 }
 
 int generate (const RenderOptions& options)
@@ -107,7 +165,7 @@ int generate (const RenderOptions& options)
 
 int main (int argc, char* argv[])
 {
-    const auto parsed = parseCommandLine ({ argv + 1, argv + argc });
+    const auto parsed = parseCommandLine ({ argv + 1, argv + argc }, juce::SystemStats::getNumCpus());
 
     if (! parsed.error.empty())
         return fail (parsed.error, exitUsage);

@@ -78,7 +78,7 @@ juce::Result generateTestSignal (const juce::File& output)
     const auto signal = makeSignal();
     AudioFileOutput file (output);
 
-    if (const auto opened = file.open (*format, sampleRate, signal.getNumChannels(), bitsPerSample, {}); opened.failed())
+    if (const auto opened = file.open (*format, sampleRate, signal.getNumChannels(), bitsPerSample, {}, 0); opened.failed())
         return opened;
 
     if (! file.write (signal))
