@@ -228,9 +228,6 @@ juce::Result render (const RenderJob& job, SumfloorProcessor& processor, const s
     if (const auto opened = openInput (formats, job.input, reader); opened.failed())
         return opened;
 
-    report.frames = reader->lengthInSamples;
-    report.sampleRate = reader->sampleRate;
-
     if (isSameFile (job.input, job.output))
         return juce::Result::fail ("the output " + job.output.getFullPathName() + " is the input file");
 
@@ -254,6 +251,8 @@ juce::Result render (const RenderJob& job, SumfloorProcessor& processor, const s
     if (const auto rendered = renderer.run (output, cancel, progress); rendered.failed())
         return rendered;
 
+    report.frames = reader->lengthInSamples;
+    report.sampleRate = reader->sampleRate;
     report.readings = renderer.readings();
 
     if (job.plot == juce::File())

@@ -36,6 +36,7 @@ struct FileReport
 {
     juce::Result result = juce::Result::ok();
     AppliedSettings settings;
+    // Of the rendered input, once rendering has finished:
     juce::int64 frames = 0;
     double sampleRate = 0.0;
     WidthReadings readings; // the processor's readings after the last block

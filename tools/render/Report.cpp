@@ -41,8 +41,8 @@ juce::String jsonLine (const RenderJob& job, const FileReport& report)
         object->setProperty ("plot", job.plot.getFullPathName());
 
     object->setProperty ("settings", settingsObject (report.settings));
-    object->setProperty ("sampleRate", report.sampleRate);
-    object->setProperty ("frames", report.frames);
+    object->setProperty ("sampleRate", ok ? juce::var (report.sampleRate) : juce::var());
+    object->setProperty ("frames", ok ? juce::var (report.frames) : juce::var());
     object->setProperty ("readings", ok ? readingsObject (report.readings) : juce::var());
     object->setProperty ("status", ok ? "ok" : "failed");
 
