@@ -202,7 +202,8 @@ float sideLevel (const juce::AudioBuffer<float>& audio)
     return (float) std::sqrt (sum / audio.getNumSamples());
 }
 
-// The demo's test signal is stereo with a wide low band that the defaults narrow.
+// The demo's test signal is stereo, its low band mono for 1.5 s and then wide,
+// which the defaults narrow.
 TEST_F (RendererTest, GeneratedTestSignalHasAWideLowBand)
 {
     const auto signal = file ("demo.wav");
@@ -211,6 +212,10 @@ TEST_F (RendererTest, GeneratedTestSignalHasAWideLowBand)
     const auto generated = readAudio (signal);
     ASSERT_TRUE (generated.has_value());
     EXPECT_EQ (generated->audio.getNumChannels(), 2);
+
+    auto opening = generated->audio;
+    opening.setSize (2, (int) (1.4 * generated->sampleRate), true);
+    EXPECT_LT (processInProcess (opening, generated->sampleRate, {}).widthIn, 5.0f);
 
     const auto processed = processInProcess (generated->audio, generated->sampleRate, {});
     EXPECT_GT (processed.widthIn, 80.0f);
