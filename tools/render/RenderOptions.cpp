@@ -28,6 +28,22 @@ std::optional<double> parseNumber (const std::string& text)
     return value;
 }
 
+// A whole number in decimal digits that fills the whole argument, or nothing.
+std::optional<long long> parseWholeNumber (const std::string& text)
+{
+    if (text.empty())
+        return std::nullopt;
+
+    errno = 0;
+    char* end = nullptr;
+    const auto value = std::strtoll (text.c_str(), &end, 10);
+
+    if (errno != 0 || end != text.c_str() + text.size())
+        return std::nullopt;
+
+    return value;
+}
+
 std::string formatNumber (double value)
 {
     std::ostringstream out;
@@ -61,7 +77,7 @@ std::string rangeError (const std::string& option, const std::string& value, dou
     return option + " " + value + " is out of range: must be " + formatNumber (low) + " to " + formatNumber (high) + unit;
 }
 
-std::optional<int> slopeIndexFor (double dbPerOctave)
+std::optional<int> slopeIndexFor (long long dbPerOctave)
 {
     const auto& choices = params::slope::decibelsPerOctave;
 
@@ -198,13 +214,16 @@ private:
         }
     }
 
+    // A number that is not whole is out of range, one that is no number at all is not.
     void readWholeNumber (const std::string& option, int low, int high, const std::string& unit, int& target)
     {
         std::string text;
 
-        if (const auto number = nextNumber (option, text))
+        if (nextNumber (option, text))
         {
-            if (*number < low || *number > high || *number != std::floor (*number))
+            const auto number = parseWholeNumber (text);
+
+            if (! number || *number < low || *number > high)
                 result.error = option + " " + text + " is out of range: must be a whole number from "
                              + std::to_string (low) + " to " + std::to_string (high) + unit;
             else
@@ -216,9 +235,11 @@ private:
     {
         std::string text;
 
-        if (const auto number = nextNumber (option, text))
+        if (nextNumber (option, text))
         {
-            if (const auto index = slopeIndexFor (*number))
+            const auto number = parseWholeNumber (text);
+
+            if (const auto index = number ? slopeIndexFor (*number) : std::nullopt)
                 result.options.settings.slopeIndex = index;
             else
                 result.error = option + " " + text + " is out of range: must be " + listOfChoices (slopeTexts()) + " (dB/oct)";

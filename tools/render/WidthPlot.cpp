@@ -30,10 +30,12 @@ juce::String percentText (float value)
     return juce::String (juce::roundToInt (value)) + "%";
 }
 
-juce::String timeText (double seconds, bool inMinutes)
+// Seconds with one decimal where the labels are less than a second apart;
+// minutes as m:ss.
+juce::String timeText (double seconds, double step, bool inMinutes)
 {
     if (! inMinutes)
-        return juce::String (seconds, seconds == std::floor (seconds) ? 0 : 1) + " s";
+        return juce::String (seconds, step < 1.0 ? 1 : 0) + " s";
 
     const auto whole = juce::roundToInt (seconds);
     return juce::String (whole / 60) + ":" + juce::String (whole % 60).paddedLeft ('0', 2);
@@ -128,7 +130,7 @@ void drawGrid (juce::Graphics& g, const Axes& axes)
         g.setColour (Palette::grid);
         g.drawVerticalLine (juce::roundToInt (x), plotArea.getY(), plotArea.getBottom());
         g.setColour (Palette::textDim);
-        g.drawText (timeText (seconds, inMinutes), juce::Rectangle<float> { x - 30.0f, plotArea.getBottom() + 4.0f, 60.0f, 14.0f },
+        g.drawText (timeText (seconds, step, inMinutes), juce::Rectangle<float> { x - 30.0f, plotArea.getBottom() + 4.0f, 60.0f, 14.0f },
                     juce::Justification::centred, true);
     }
 
