@@ -7,7 +7,9 @@
 #include "SumfloorParameterSpec.h"
 #include "audio/SumfloorProcessor.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <limits>
 
 namespace sumfloor::render
 {
@@ -159,11 +161,12 @@ int bestQualityIndex (juce::AudioFormat& format)
 class BlockRenderer
 {
 public:
-    BlockRenderer (SumfloorProcessor& processorToUse, int blockSizeToUse, juce::AudioFormatReader& source)
+    BlockRenderer (SumfloorProcessor& processorToUse, const RenderJob& jobToRun, juce::AudioFormatReader& source)
         : processor (processorToUse),
-          blockSize (blockSizeToUse),
+          job (jobToRun),
+          blockSize (jobToRun.settings.blockSize),
           reader (source),
-          buffer (stereo, blockSizeToUse),
+          buffer (stereo, blockSize),
           trace (source.sampleRate)
     {
         processor.setPlayConfigDetails (stereo, stereo, reader.sampleRate, blockSize);
@@ -177,19 +180,20 @@ public:
         for (juce::int64 position = 0; position < length; position += blockSize)
         {
             if (cancel.load())
-                return juce::Result::fail ("interrupted");
+                return juce::Result::fail ("rendering " + job.input.getFullPathName() + " was interrupted");
 
             const auto numSamples = (int) juce::jmin ((juce::int64) blockSize, length - position);
             juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), stereo, numSamples);
 
             if (! reader.read (&block, 0, numSamples, position, true, true))
-                return juce::Result::fail ("cannot read " + juce::String (numSamples) + " samples at " + juce::String (position));
+                return juce::Result::fail ("cannot read " + juce::String (numSamples) + " samples at " + juce::String (position)
+                                           + " of " + job.input.getFullPathName());
 
             processor.processBlock (block, midi);
             trace.blockPublished (position + numSamples, readings());
 
             if (! output.write (block))
-                return juce::Result::fail ("writing the output failed");
+                return juce::Result::fail ("writing " + job.output.getFullPathName() + " failed");
 
             progress ((double) (position + numSamples) / (double) length);
         }
@@ -207,6 +211,7 @@ public:
 
 private:
     SumfloorProcessor& processor;
+    const RenderJob& job;
     const int blockSize;
     juce::AudioFormatReader& reader;
     juce::AudioBuffer<float> buffer;
@@ -246,7 +251,7 @@ juce::Result render (const RenderJob& job, SumfloorProcessor& processor, const s
         opened.failed())
         return opened;
 
-    BlockRenderer renderer (processor, job.settings.blockSize, *reader);
+    BlockRenderer renderer (processor, job, *reader);
 
     if (const auto rendered = renderer.run (output, cancel, progress); rendered.failed())
         return rendered;
