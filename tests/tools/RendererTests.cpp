@@ -174,6 +174,46 @@ INSTANTIATE_TEST_SUITE_P (Renderer, FormatOption, ::testing::Values (
     FormatCase { "Pcm8WavToFlac", ".wav", 8, "flac", "FLAC file", 16 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
+// The libraries a program asks the dynamic loader for, as readelf lists them.
+juce::StringArray neededLibraries (const juce::String& program)
+{
+    juce::ChildProcess readelf;
+
+    if (! readelf.start (juce::StringArray { "readelf", "--dynamic", program }))
+        return {};
+
+    juce::StringArray needed;
+
+    for (const auto& line : juce::StringArray::fromLines (readelf.readAllProcessOutput()))
+        if (line.contains ("(NEEDED)"))
+            needed.add (line.fromFirstOccurrenceOf ("[", false, false).upToFirstOccurrenceOf ("]", false, false));
+
+    return needed;
+}
+
+// Only the renderer links the codec libraries; the plug-in links none of them.
+TEST (CodecLibraries, TheRendererLinksThemAndThePlugInDoesNot)
+{
+    const auto renderer = neededLibraries (SUMFLOOR_RENDER_PATH);
+    const auto plugin = neededLibraries (SUMFLOOR_PLUGIN_BINARY_PATH);
+    ASSERT_FALSE (plugin.isEmpty());
+
+    for (const auto* library : { "libFLAC.so", "libvorbis.so", "libvorbisenc.so", "libvorbisfile.so", "libogg.so" })
+    {
+        const auto linked = [library] (const juce::StringArray& needed)
+        {
+            for (const auto& name : needed)
+                if (name.startsWith (library))
+                    return true;
+
+            return false;
+        };
+
+        EXPECT_TRUE (linked (renderer)) << library;
+        EXPECT_FALSE (linked (plugin)) << library;
+    }
+}
+
 // The printed readings are the processor's own after the last block.
 TEST_F (RendererTest, ReportsTheProcessorsWidthReadings)
 {
