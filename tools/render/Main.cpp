@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <unistd.h>
 
 namespace
@@ -19,10 +20,6 @@ using namespace sumfloor::render;
 
 constexpr int exitFailure = 1;
 constexpr int exitUsage = 2;
-
-// Progress is shown only on a terminal, and only once rendering has taken long
-// enough to wait for.
-constexpr double progressDelaySeconds = 1.0;
 
 std::atomic<bool> cancelRequested { false };
 
@@ -44,43 +41,57 @@ int fail (const juce::String& message, int status)
     return status;
 }
 
-// One status line on standard error, "Rendering 42 %" for one file and
-// "[2/5] name.wav 42 %" for several, naming the file that last made progress.
+// One status line on standard error, redrawn at most ten times a second:
+// "Rendering 42 %" for one file; for several, the first file still running,
+// "[2/5] name.wav 42 %", and how many run and are done when more than one runs.
 // Report lines are printed through it so that they never run into the status line.
 class TerminalProgress
 {
 public:
     TerminalProgress (const std::vector<RenderJob>& jobsToShow, bool batch)
-        : jobs (jobsToShow), numbered (batch), enabled (isatty (STDERR_FILENO) != 0) {}
+        : jobs (jobsToShow),
+          numbered (batch),
+          enabled (isatty (STDERR_FILENO) != 0),
+          fractions (jobsToShow.size())
+    {
+        for (auto& fraction : fractions)
+            fraction.store (notStarted);
+    }
 
-    ~TerminalProgress() { clear(); }
-
-    void update (size_t index, double fraction)
+    ~TerminalProgress()
     {
         const std::lock_guard guard (lock);
+        clear();
+    }
+
+    // Called for every block from the rendering threads, so it takes the lock
+    // only when the line is due for a redraw and no other thread holds it.
+    void update (size_t index, double fraction)
+    {
+        fractions[index].store (fraction);
+
         const auto now = juce::Time::getMillisecondCounterHiRes();
 
-        if (! enabled || now - startMs < progressDelaySeconds * 1000.0)
+        if (! enabled || now - startMs < delayMs || now - drawnMs.load() < redrawMs)
             return;
 
-        const auto percent = (int) (fraction * 100.0);
+        const std::unique_lock guard (lock, std::try_to_lock);
 
-        if (percent == lastPercent && index == lastIndex)
+        if (! guard.owns_lock())
             return;
 
-        const auto status = numbered ? prefix (index, jobs.size()) + jobs[index].input.getFileName() + " "
-                                     : juce::String ("Rendering ");
-        clearLocked();
-        shownLength = std::fprintf (stderr, "%s%3d %%", status.toRawUTF8(), percent);
+        drawnMs.store (now);
+        clear();
+        const auto status = statusText();
+        std::fputs (status.toRawUTF8(), stderr);
         std::fflush (stderr);
-        lastPercent = percent;
-        lastIndex = index;
+        shownLength = status.length();
     }
 
     void print (std::FILE* stream, const juce::String& line)
     {
         const std::lock_guard guard (lock);
-        clearLocked();
+        clear();
         std::fprintf (stream, "%s\n", line.toRawUTF8());
         std::fflush (stream);
     }
@@ -91,13 +102,47 @@ public:
     }
 
 private:
-    void clear()
+    static constexpr double notStarted = -1.0;
+    static constexpr double delayMs = 1000.0, redrawMs = 100.0;
+
+    static juce::String percentText (double fraction)
     {
-        const std::lock_guard guard (lock);
-        clearLocked();
+        return juce::String ((int) (fraction * 100.0)) + " %";
     }
 
-    void clearLocked()
+    juce::String statusText() const
+    {
+        if (! numbered)
+            return "Rendering " + percentText (fractions.front().load());
+
+        std::optional<size_t> first;
+        int running = 0, done = 0;
+
+        for (size_t i = 0; i < fractions.size(); ++i)
+        {
+            const auto fraction = fractions[i].load();
+
+            if (fraction >= 1.0)
+                ++done;
+            else if (fraction >= 0.0)
+            {
+                ++running;
+                first = first.value_or (i);
+            }
+        }
+
+        if (! first)
+            return prefix (fractions.size() - 1, fractions.size()) + "finishing";
+
+        auto text = prefix (*first, jobs.size()) + jobs[*first].input.getFileName() + " " + percentText (fractions[*first].load());
+
+        if (running > 1)
+            text << " (" << running << " running, " << done << " of " << (int) jobs.size() << " done)";
+
+        return text;
+    }
+
+    void clear()
     {
         if (shownLength > 0)
             std::fprintf (stderr, "\r%*s\r", shownLength, "");
@@ -110,9 +155,9 @@ private:
     const bool enabled;
     const double startMs = juce::Time::getMillisecondCounterHiRes();
     std::mutex lock;
+    std::vector<std::atomic<double>> fractions; // of each job's input processed; notStarted before its first block
+    std::atomic<double> drawnMs { 0.0 };
     int shownLength = 0;
-    int lastPercent = -1;
-    size_t lastIndex = 0;
 };
 
 int render (const RenderOptions& options)

@@ -35,7 +35,7 @@ struct RenderOptions
     Mode mode = Mode::render;
     std::vector<std::string> inputPaths;
     std::string outputPath;  // one input: the output file; with --generate: the test signal
-    std::string outputDir;   // several inputs (--out-dir): the folder for the outputs
+    std::string outputDir;   // with --out-dir: the folder for the outputs of any number of inputs
     std::string formatName;  // one of formatNames, or empty to keep each input's format
     std::string plotPath;    // one input: where the width plot goes, or empty for none
     bool plotEach = false;   // with --out-dir: a plot beside each output
