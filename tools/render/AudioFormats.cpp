@@ -6,7 +6,9 @@
 // two switches guard the whole of each codec's source file, so the shared build
 // holds no part of either codec: compiling the two files here, with the switches
 // on, defines each of their classes exactly once in the program. Everything else
-// in the module (the format manager, WAV, AIFF) stays the shared build's.
+// in the module (the format manager, WAV, AIFF) stays the shared build's. The
+// switches must be set before the framework's header is first read, so this
+// unit's own header comes last.
 
 #undef JUCE_USE_FLAC
 #undef JUCE_USE_OGGVORBIS

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iterator>
 #include <mutex>
+#include <optional>
 
 namespace sumfloor::render
 {
