@@ -1,213 +1,11 @@
 // sumfloor-render as its users meet it: the built program run as a subprocess on
 // real files, its output compared with the processor run in this process.
 
-#include "common/ProcessorFixture.h"
-
-#include <juce_audio_formats/juce_audio_formats.h>
-
-#include <gtest/gtest.h>
-
-#include <map>
-#include <optional>
+#include "RendererFixture.h"
 
 namespace
 {
-using sumfloor::test::setParameter;
-
-struct ProcessOutcome
-{
-    int exitCode = -1;
-    juce::String text; // what the program wrote to the stream that was captured
-};
-
-enum class Capture { standardOutput = juce::ChildProcess::wantStdOut, standardError = juce::ChildProcess::wantStdErr };
-
-ProcessOutcome runRenderer (const juce::StringArray& arguments, Capture capture)
-{
-    juce::StringArray command { SUMFLOOR_RENDER_PATH };
-    command.addArray (arguments);
-
-    juce::ChildProcess process;
-
-    if (! process.start (command, (int) capture))
-        return {};
-
-    ProcessOutcome outcome;
-    outcome.text = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    outcome.exitCode = (int) process.getExitCode();
-    return outcome;
-}
-
-// Parameter values as the renderer's options give them; unset ones keep the defaults.
-struct Settings
-{
-    std::optional<float> freq;
-    std::optional<int> slope; // dB per octave
-    std::optional<float> width;
-    bool listen = false;
-    int block = 512;
-};
-
-juce::StringArray argumentsFor (const Settings& settings)
-{
-    juce::StringArray arguments;
-
-    if (settings.freq)
-        arguments.addArray ({ "--freq", juce::String (*settings.freq) });
-
-    if (settings.slope)
-        arguments.addArray ({ "--slope", juce::String (*settings.slope) });
-
-    if (settings.width)
-        arguments.addArray ({ "--width", juce::String (*settings.width) });
-
-    if (settings.listen)
-        arguments.add ("--listen");
-
-    arguments.addArray ({ "--block", juce::String (settings.block) });
-    return arguments;
-}
-
-float slopeIndexFor (int dbPerOctave)
-{
-    return dbPerOctave == 12 ? 0.0f : dbPerOctave == 24 ? 1.0f : 2.0f;
-}
-
-struct Rendered
-{
-    juce::AudioBuffer<float> audio;
-    float widthIn = 0.0f;
-    float widthOut = 0.0f;
-};
-
-// The reference: the processor run here, block by block, as a host would.
-Rendered processInProcess (juce::AudioBuffer<float> audio, double sampleRate, const Settings& settings)
-{
-    SumfloorProcessor processor;
-
-    if (settings.freq)
-        setParameter (processor, "freq", *settings.freq);
-
-    if (settings.slope)
-        setParameter (processor, "slope", slopeIndexFor (*settings.slope));
-
-    if (settings.width)
-        setParameter (processor, "width", *settings.width);
-
-    setParameter (processor, "listen", settings.listen ? 1.0f : 0.0f);
-
-    processor.setPlayConfigDetails (2, 2, sampleRate, settings.block);
-    processor.prepareToPlay (sampleRate, settings.block);
-    juce::MidiBuffer midi;
-
-    for (int start = 0; start < audio.getNumSamples(); start += settings.block)
-    {
-        const auto length = juce::jmin (settings.block, audio.getNumSamples() - start);
-        float* channels[] = { audio.getWritePointer (0, start), audio.getWritePointer (1, start) };
-        juce::AudioBuffer<float> block (channels, 2, length);
-        processor.processBlock (block, midi);
-    }
-
-    return { std::move (audio), processor.widthBelowIn.load(), processor.widthBelowOut.load() };
-}
-
-struct AudioFile
-{
-    juce::AudioBuffer<float> audio;
-    double sampleRate = 0.0;
-    int bitsPerSample = 0;
-    bool floatingPoint = false;
-    juce::String formatName;
-};
-
-class RendererTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        formats.registerBasicFormats();
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("sumfloor-render-test-" + juce::Uuid().toString());
-        ASSERT_TRUE (folder.createDirectory());
-    }
-
-    void TearDown() override { folder.deleteRecursively(); }
-
-    juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
-
-    void writeAudio (const juce::File& target, const juce::AudioBuffer<float>& audio, double sampleRate, int bits)
-    {
-        auto* format = formats.findFormatForFileExtension (target.getFileExtension());
-        ASSERT_NE (format, nullptr);
-        auto stream = target.createOutputStream();
-        ASSERT_NE (stream, nullptr);
-        std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), bits, {}, 0));
-        ASSERT_NE (writer, nullptr);
-        stream.release();
-        ASSERT_TRUE (writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()));
-    }
-
-    std::optional<AudioFile> readAudio (const juce::File& source)
-    {
-        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (source));
-
-        if (reader == nullptr)
-            return std::nullopt;
-
-        AudioFile result;
-        result.audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
-        reader->read (&result.audio, 0, (int) reader->lengthInSamples, 0, true, true);
-        result.sampleRate = reader->sampleRate;
-        result.bitsPerSample = (int) reader->bitsPerSample;
-        result.floatingPoint = reader->usesFloatingPointData;
-        result.formatName = reader->getFormatName();
-        return result;
-    }
-
-    // The names and contents of everything in the test folder.
-    std::map<juce::String, juce::MemoryBlock> folderContents() const
-    {
-        std::map<juce::String, juce::MemoryBlock> contents;
-
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
-        {
-            juce::MemoryBlock data;
-            entry.getFile().loadFileAsData (data);
-            contents[entry.getFile().getFileName()] = data;
-        }
-
-        return contents;
-    }
-
-    juce::AudioFormatManager formats;
-    juce::File folder;
-};
-
-// Wide low content, stereo highs and noise, so every part of the processing shows.
-juce::AudioBuffer<float> testMaterial (double sampleRate, int numSamples)
-{
-    using namespace sumfloor::test;
-    const auto lowLeft = sine (45.0, sampleRate, 0.25f);
-    const auto lowRight = sine (70.0, sampleRate, 0.25f);
-    const auto high = sine (3000.0, sampleRate, 0.1f);
-    juce::Random random (1234);
-
-    return makeStereo (numSamples,
-                       [&] (int i) { return lowLeft (i) + high (i) + 0.05f * (random.nextFloat() - 0.5f); },
-                       [&] (int i) { return lowRight (i) - 0.5f * high (i) + 0.05f * (random.nextFloat() - 0.5f); });
-}
-
-void expectIdentical (const juce::AudioBuffer<float>& actual, const juce::AudioBuffer<float>& expected)
-{
-    ASSERT_EQ (actual.getNumChannels(), expected.getNumChannels());
-    ASSERT_EQ (actual.getNumSamples(), expected.getNumSamples());
-
-    for (int channel = 0; channel < expected.getNumChannels(); ++channel)
-        for (int i = 0; i < expected.getNumSamples(); ++i)
-            if (actual.getSample (channel, i) != expected.getSample (channel, i))
-                FAIL() << "channel " << channel << " sample " << i << ": " << actual.getSample (channel, i)
-                       << " instead of " << expected.getSample (channel, i);
-}
+using namespace sumfloor::test;
 
 struct RenderCase
 {
@@ -239,8 +37,8 @@ TEST_P (RenderMatchesProcessor, SampleForSample)
     auto arguments = argumentsFor (testCase.settings);
     arguments.insert (0, input.getFullPathName());
     arguments.insert (1, output.getFullPathName());
-    const auto outcome = runRenderer (arguments, Capture::standardError);
-    ASSERT_EQ (outcome.exitCode, 0) << outcome.text;
+    const auto outcome = runRenderer (arguments);
+    ASSERT_EQ (outcome.exitCode, 0) << outcome.err;
 
     const auto expected = processInProcess (source->audio, testCase.sampleRate, testCase.settings);
     writeAudio (reference, expected.audio, testCase.sampleRate, testCase.bits);
@@ -264,8 +62,157 @@ INSTANTIATE_TEST_SUITE_P (Formats, RenderMatchesProcessor, ::testing::Values (
     RenderCase { "FloatWavAllParameters", ".wav", 32, 44100.0, { 250.5f, 48, 150.0f, false, 100 } },
     RenderCase { "FloatWavListenOneSampleBlocks", ".wav", 32, 48000.0, { 40.0f, 12, std::nullopt, true, 1 } },
     RenderCase { "Pcm24WavMonoHighs", ".wav", 24, 96000.0, { std::nullopt, 24, 0.0f, false, 4096 } },
-    RenderCase { "Pcm16AiffWide", ".aiff", 16, 44100.0, { 80.0f, 48, 200.0f, false, 333 } }),
+    RenderCase { "Pcm16AiffWide", ".aiff", 16, 44100.0, { 80.0f, 48, 200.0f, false, 333 } },
+    RenderCase { "Pcm16Flac", ".flac", 16, 44100.0, { 60.0f, 12, 50.0f, false, 256 } },
+    RenderCase { "Pcm24FlacListen", ".flac", 24, 96000.0, { 300.0f, 48, std::nullopt, true, 1000 } }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+// A 24-bit FLAC renders, sample for sample, to what the same audio as a 24-bit
+// WAV renders to, and stays a 24-bit FLAC.
+TEST_F (RendererTest, Flac24RendersLikeTheSameAudioAsWav)
+{
+    const auto material = testMaterial (48000.0, 48000 + 123);
+    writeAudio (file ("in.wav"), material, 48000.0, 24);
+    writeAudio (file ("in.flac"), material, 48000.0, 24);
+
+    for (const auto* extension : { ".wav", ".flac" })
+    {
+        const auto outcome = runRenderer ({ file (juce::String ("in") + extension).getFullPathName(),
+                                            file (juce::String ("out") + extension).getFullPathName(), "--width", "150" });
+        ASSERT_EQ (outcome.exitCode, 0) << outcome.err;
+    }
+
+    const auto fromWav = readAudio (file ("out.wav"));
+    const auto fromFlac = readAudio (file ("out.flac"));
+    ASSERT_TRUE (fromWav.has_value());
+    ASSERT_TRUE (fromFlac.has_value());
+    EXPECT_EQ (fromFlac->formatName, "FLAC file");
+    EXPECT_EQ (fromFlac->bitsPerSample, 24);
+    EXPECT_EQ (fromFlac->sampleRate, 48000.0);
+    expectIdentical (fromFlac->audio, fromWav->audio);
+}
+
+float rmsOfDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    double sum = 0.0;
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            sum += juce::square ((double) a.getSample (channel, i) - b.getSample (channel, i));
+
+    return (float) std::sqrt (sum / (2.0 * a.getNumSamples()));
+}
+
+// An Ogg Vorbis input is processed into an Ogg Vorbis output that decodes to the
+// processor's output on the decoded input, within the codec's error, with its
+// low band made mono.
+TEST_F (RendererTest, OggInputIsProcessedAndItsOutputDecodes)
+{
+    writeAudio (file ("in.ogg"), testMaterial (44100.0, 88200), 44100.0, 16);
+    const auto source = readAudio (file ("in.ogg"));
+    ASSERT_TRUE (source.has_value());
+
+    const auto outcome = runRenderer ({ file ("in.ogg").getFullPathName(), file ("out.ogg").getFullPathName() });
+    ASSERT_EQ (outcome.exitCode, 0) << outcome.err;
+
+    const auto rendered = readAudio (file ("out.ogg"));
+    ASSERT_TRUE (rendered.has_value());
+    EXPECT_EQ (rendered->formatName, "Ogg-Vorbis file");
+    EXPECT_EQ (rendered->sampleRate, 44100.0);
+    ASSERT_EQ (rendered->audio.getNumChannels(), 2);
+    ASSERT_EQ (rendered->audio.getNumSamples(), source->audio.getNumSamples());
+
+    const auto expected = processInProcess (source->audio, 44100.0, {});
+    EXPECT_LT (rmsOfDifference (rendered->audio, expected.audio), 0.01f);
+    EXPECT_GT (expected.widthIn, 50.0f);
+    EXPECT_LT (processInProcess (rendered->audio, 44100.0, {}).widthIn, 5.0f);
+}
+
+struct FormatCase
+{
+    const char* name;
+    const char* inputExtension;
+    int inputBits;
+    const char* format;
+    const char* expectedFormatName;
+    int expectedBits;
+};
+
+void PrintTo (const FormatCase& testCase, std::ostream* stream) { *stream << testCase.name; }
+
+class FormatOption : public RendererTest, public ::testing::WithParamInterface<FormatCase> {};
+
+// --format writes the chosen format at the input's bit depth if it has it, else
+// at the nearest it has, with the same samples as the input's own format would
+// hold at that depth.
+TEST_P (FormatOption, WritesTheChosenFormatAtTheNearestBitDepth)
+{
+    const auto& testCase = GetParam();
+    const auto input = file (juce::String ("in") + testCase.inputExtension);
+    const auto output = file (juce::String ("out.") + testCase.format);
+    writeAudio (input, testMaterial (48000.0, 24000), 48000.0, testCase.inputBits);
+    const auto source = readAudio (input);
+    ASSERT_TRUE (source.has_value());
+
+    const auto outcome = runRenderer ({ input.getFullPathName(), output.getFullPathName(), "--format", testCase.format });
+    ASSERT_EQ (outcome.exitCode, 0) << outcome.err;
+
+    const auto rendered = readAudio (output);
+    ASSERT_TRUE (rendered.has_value());
+    EXPECT_EQ (rendered->formatName, testCase.expectedFormatName);
+    EXPECT_EQ (rendered->bitsPerSample, testCase.expectedBits);
+
+    const auto reference = file (juce::String ("reference.") + testCase.format);
+    writeAudio (reference, processInProcess (source->audio, 48000.0, {}).audio, 48000.0, testCase.expectedBits);
+    expectIdentical (rendered->audio, readAudio (reference)->audio);
+}
+
+INSTANTIATE_TEST_SUITE_P (Renderer, FormatOption, ::testing::Values (
+    FormatCase { "FloatWavToFlac", ".wav", 32, "flac", "FLAC file", 24 },
+    FormatCase { "Pcm16AiffToWav", ".aiff", 16, "wav", "WAV file", 16 },
+    FormatCase { "Pcm24FlacToAiff", ".flac", 24, "aiff", "AIFF file", 24 },
+    FormatCase { "Pcm8WavToFlac", ".wav", 8, "flac", "FLAC file", 16 }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+// The libraries a program asks the dynamic loader for, as readelf lists them.
+juce::StringArray neededLibraries (const juce::String& program)
+{
+    juce::ChildProcess readelf;
+
+    if (! readelf.start (juce::StringArray { "readelf", "--dynamic", program }))
+        return {};
+
+    juce::StringArray needed;
+
+    for (const auto& line : juce::StringArray::fromLines (readelf.readAllProcessOutput()))
+        if (line.contains ("(NEEDED)"))
+            needed.add (line.fromFirstOccurrenceOf ("[", false, false).upToFirstOccurrenceOf ("]", false, false));
+
+    return needed;
+}
+
+// Only the renderer links the codec libraries; the plug-in links none of them.
+TEST (CodecLibraries, TheRendererLinksThemAndThePlugInDoesNot)
+{
+    const auto renderer = neededLibraries (SUMFLOOR_RENDER_PATH);
+    const auto plugin = neededLibraries (SUMFLOOR_PLUGIN_BINARY_PATH);
+    ASSERT_FALSE (plugin.isEmpty());
+
+    for (const auto* library : { "libFLAC.so", "libvorbis.so", "libvorbisenc.so", "libvorbisfile.so", "libogg.so" })
+    {
+        const auto linked = [library] (const juce::StringArray& needed)
+        {
+            for (const auto& name : needed)
+                if (name.startsWith (library))
+                    return true;
+
+            return false;
+        };
+
+        EXPECT_TRUE (linked (renderer)) << library;
+        EXPECT_FALSE (linked (plugin)) << library;
+    }
+}
 
 // The printed readings are the processor's own after the last block.
 TEST_F (RendererTest, ReportsTheProcessorsWidthReadings)
@@ -275,13 +222,13 @@ TEST_F (RendererTest, ReportsTheProcessorsWidthReadings)
     const auto source = readAudio (input);
     ASSERT_TRUE (source.has_value());
 
-    const auto outcome = runRenderer ({ input.getFullPathName(), file ("out.wav").getFullPathName() }, Capture::standardOutput);
+    const auto outcome = runRenderer ({ input.getFullPathName(), file ("out.wav").getFullPathName() });
     ASSERT_EQ (outcome.exitCode, 0);
 
     const auto expected = processInProcess (source->audio, 48000.0, {});
-    const auto reported = outcome.text.fromFirstOccurrenceOf ("input", false, false);
-    EXPECT_NEAR (reported.getFloatValue(), expected.widthIn, 0.05f) << outcome.text;
-    EXPECT_NEAR (reported.fromFirstOccurrenceOf ("output", false, false).getFloatValue(), expected.widthOut, 0.05f) << outcome.text;
+    const auto reported = outcome.out.fromFirstOccurrenceOf ("input", false, false);
+    EXPECT_NEAR (reported.getFloatValue(), expected.widthIn, 0.05f) << outcome.out;
+    EXPECT_NEAR (reported.fromFirstOccurrenceOf ("output", false, false).getFloatValue(), expected.widthOut, 0.05f) << outcome.out;
     EXPECT_GT (expected.widthIn, expected.widthOut + 50.0f);
 }
 
@@ -295,15 +242,20 @@ float sideLevel (const juce::AudioBuffer<float>& audio)
     return (float) std::sqrt (sum / audio.getNumSamples());
 }
 
-// The demo's test signal is stereo with a wide low band that the defaults narrow.
+// The demo's test signal is stereo, its low band mono for 1.5 s and then wide,
+// which the defaults narrow.
 TEST_F (RendererTest, GeneratedTestSignalHasAWideLowBand)
 {
     const auto signal = file ("demo.wav");
-    ASSERT_EQ (runRenderer ({ "--generate", signal.getFullPathName() }, Capture::standardError).exitCode, 0);
+    ASSERT_EQ (runRenderer ({ "--generate", signal.getFullPathName() }).exitCode, 0);
 
     const auto generated = readAudio (signal);
     ASSERT_TRUE (generated.has_value());
     EXPECT_EQ (generated->audio.getNumChannels(), 2);
+
+    auto opening = generated->audio;
+    opening.setSize (2, (int) (1.4 * generated->sampleRate), true);
+    EXPECT_LT (processInProcess (opening, generated->sampleRate, {}).widthIn, 5.0f);
 
     const auto processed = processInProcess (generated->audio, generated->sampleRate, {});
     EXPECT_GT (processed.widthIn, 80.0f);
@@ -313,13 +265,14 @@ TEST_F (RendererTest, GeneratedTestSignalHasAWideLowBand)
 
 TEST_F (RendererTest, HelpGivesEveryOptionWithItsRangeAndDefault)
 {
-    const auto outcome = runRenderer ({ "--help" }, Capture::standardOutput);
+    const auto outcome = runRenderer ({ "--help" });
     EXPECT_EQ (outcome.exitCode, 0);
 
     for (const auto* text : { "--freq HZ", "20 to 500 Hz (default 120)", "--slope", "12, 24 or 48 dB/oct (default 24)",
                               "--width", "0 to 200 % (default 100", "--listen", "--block", "1 to 65536 (default 512)",
-                              "WAV", "AIFF", "no FLAC" })
-        EXPECT_TRUE (outcome.text.contains (text)) << text;
+                              "--format F", "wav, aiff, flac or ogg", "--out-dir DIR", "--jobs N", "1 to 256",
+                              "--plot FILE", "--json", "WAV, AIFF, FLAC and Ogg Vorbis" })
+        EXPECT_TRUE (outcome.out.contains (text)) << text;
 }
 
 struct BadInputCase
@@ -351,9 +304,14 @@ protected:
     {
         juce::StringArray resolved;
 
-        for (const juce::String argument : arguments)
-            resolved.add (argument.startsWith ("-") || argument.containsOnly ("0123456789.") ? argument
-                                                                                           : file (argument).getFullPathName());
+        for (size_t i = 0; i < arguments.size(); ++i)
+        {
+            const juce::String argument = arguments[i];
+            const auto isFormatName = i > 0 && juce::String (arguments[i - 1]) == "--format";
+            resolved.add (argument.startsWith ("-") || argument.containsOnly ("0123456789.") || isFormatName
+                              ? argument
+                              : file (argument).getFullPathName());
+        }
 
         return resolved;
     }
@@ -366,17 +324,18 @@ TEST_P (BadInput, FailsWithoutLeavingAnOutputFile)
     const auto& testCase = GetParam();
     const auto before = folderContents();
 
-    const auto outcome = runRenderer (resolve (testCase.arguments), Capture::standardError);
+    const auto outcome = runRenderer (resolve (testCase.arguments));
 
     EXPECT_NE (outcome.exitCode, 0);
-    EXPECT_TRUE (outcome.text.contains (testCase.expectedError)) << outcome.text;
-    EXPECT_EQ (outcome.text.trimEnd().indexOfChar ('\n'), -1) << outcome.text;
+    EXPECT_TRUE (outcome.err.contains (testCase.expectedError)) << outcome.err;
+    EXPECT_EQ (outcome.err.trimEnd().indexOfChar ('\n'), -1) << outcome.err;
+    EXPECT_TRUE (outcome.out.isEmpty()) << outcome.out;
     EXPECT_TRUE (folderContents() == before);
 }
 
 INSTANTIATE_TEST_SUITE_P (Renderer, BadInput, ::testing::Values (
     BadInputCase { "MissingInput", { "missing.wav", "out.wav" }, "no such file" },
-    BadInputCase { "UnreadableInput", { "noise.wav", "out.wav" }, "not a WAV or AIFF file" },
+    BadInputCase { "UnreadableInput", { "noise.wav", "out.wav" }, "not a WAV, AIFF, FLAC or Ogg Vorbis file" },
     BadInputCase { "InputIsAFolder", { "folder.wav", "out.wav" }, "is a folder" },
     BadInputCase { "MonoInput", { "mono.wav", "out.wav" }, "1 channel: Sumfloor is stereo only" },
     BadInputCase { "SixChannelInput", { "six.wav", "out.wav" }, "6 channels: Sumfloor is stereo only" },
@@ -395,7 +354,17 @@ INSTANTIATE_TEST_SUITE_P (Renderer, BadInput, ::testing::Values (
     BadInputCase { "OutputIsAFolder", { "stereo.wav", "folder.wav" }, "is a folder" },
     BadInputCase { "OutputOfAnotherFormat", { "stereo.wav", "out.aiff" }, "must be a WAV file" },
     BadInputCase { "OutputIsTheInput", { "stereo.wav", "stereo.wav" }, "is the input file" },
-    BadInputCase { "OutputIsTheInputSpelledOtherwise", { "stereo.wav", "link.wav" }, "is the input file" }),
+    BadInputCase { "OutputIsTheInputSpelledOtherwise", { "stereo.wav", "link.wav" }, "is the input file" },
+    BadInputCase { "UnknownFormat", { "stereo.wav", "out.mp3", "--format", "mp3" }, "unknown format 'mp3': must be wav, aiff, flac or ogg" },
+    BadInputCase { "ExtensionDisagreesWithFormat", { "stereo.wav", "out.wav", "--format", "flac" }, "must be a FLAC file (.flac)" },
+    BadInputCase { "FormatMissing", { "stereo.wav", "out.wav", "--format" }, "--format needs a value" },
+    BadInputCase { "PlotInAMissingFolder", { "stereo.wav", "out.wav", "--plot", "nowhere/plot.png" }, "does not exist" },
+    BadInputCase { "PlotNotPng", { "stereo.wav", "out.wav", "--plot", "plot.jpg" }, "must end in .png" },
+    BadInputCase { "JobsZero", { "stereo.wav", "out.wav", "--jobs", "0" }, "--jobs 0 is out of range: must be a whole number from 1 to 256" },
+    BadInputCase { "JobsFractional", { "stereo.wav", "out.wav", "--jobs", "1.5" }, "from 1 to 256" },
+    BadInputCase { "SeveralInputsWithoutOutDir", { "stereo.wav", "stereo.wav", "out.wav" }, "several input files need --out-dir" },
+    BadInputCase { "OutDirMissing", { "stereo.wav", "--out-dir", "nowhere" }, "does not exist" },
+    BadInputCase { "OutDirWithoutInputs", { "--out-dir", "folder.wav" }, "needs at least one input file" }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 } // namespace

@@ -14,14 +14,14 @@ AudioFileOutput::AudioFileOutput (const juce::File& targetFile)
 }
 
 juce::Result AudioFileOutput::open (juce::AudioFormat& format, double sampleRate, int numChannels,
-                                    int bitsPerSample, const juce::StringPairArray& metadata)
+                                    int bitsPerSample, const juce::StringPairArray& metadata, int qualityOptionIndex)
 {
     auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
 
     if (stream->failedToOpen())
         return juce::Result::fail ("cannot write " + target.getFullPathName() + ": " + stream->getStatus().getErrorMessage());
 
-    writer.reset (format.createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels, bitsPerSample, metadata, 0));
+    writer.reset (format.createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels, bitsPerSample, metadata, qualityOptionIndex));
 
     if (writer == nullptr)
         return juce::Result::fail ("cannot write " + juce::String (bitsPerSample) + "-bit " + format.getFormatName());

@@ -16,7 +16,7 @@ public:
     explicit AudioFileOutput (const juce::File& targetFile);
 
     juce::Result open (juce::AudioFormat& format, double sampleRate, int numChannels,
-                       int bitsPerSample, const juce::StringPairArray& metadata);
+                       int bitsPerSample, const juce::StringPairArray& metadata, int qualityOptionIndex);
 
     bool write (const juce::AudioBuffer<float>& buffer);
 

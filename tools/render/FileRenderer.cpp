@@ -1,10 +1,15 @@
 #include "FileRenderer.h"
 
 #include "AudioFileOutput.h"
+#include "AudioFormats.h"
+#include "WidthPlot.h"
 
+#include "SumfloorParameterSpec.h"
 #include "audio/SumfloorProcessor.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <limits>
 
 namespace sumfloor::render
 {
@@ -18,18 +23,32 @@ void setParameter (SumfloorProcessor& processor, const char* parameterID, float 
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
 }
 
-void applyParameters (SumfloorProcessor& processor, const RenderOptions& options)
+float parameterValue (const SumfloorProcessor& processor, const char* parameterID)
 {
-    if (options.freq)
-        setParameter (processor, "freq", *options.freq);
+    return processor.apvts.getRawParameterValue (parameterID)->load();
+}
 
-    if (options.slopeIndex)
-        setParameter (processor, "slope", (float) *options.slopeIndex);
+// Sets the parameters the settings give, and reads back what the processor now
+// runs with (the width, for one, snaps to whole percent).
+AppliedSettings applyParameters (SumfloorProcessor& processor, const RenderSettings& settings)
+{
+    if (settings.freq)
+        setParameter (processor, params::freq::id, *settings.freq);
 
-    if (options.width)
-        setParameter (processor, "width", *options.width);
+    if (settings.slopeIndex)
+        setParameter (processor, params::slope::id, (float) *settings.slopeIndex);
 
-    setParameter (processor, "listen", options.listen ? 1.0f : 0.0f);
+    if (settings.width)
+        setParameter (processor, params::width::id, *settings.width);
+
+    setParameter (processor, params::listen::id, settings.listen ? 1.0f : 0.0f);
+
+    const auto slopeIndex = (size_t) parameterValue (processor, params::slope::id);
+    return { parameterValue (processor, params::freq::id),
+             params::slope::decibelsPerOctave[slopeIndex],
+             parameterValue (processor, params::width::id),
+             parameterValue (processor, params::listen::id) >= 0.5f,
+             settings.blockSize };
 }
 
 bool isSameFile (const juce::File& a, const juce::File& b)
@@ -47,6 +66,27 @@ juce::AudioFormat* formatOf (juce::AudioFormatManager& formats, const juce::Audi
     return nullptr;
 }
 
+// The input's bit depth if the format writes it, otherwise the nearest one it
+// writes, the higher of two equally near.
+int bitDepthFor (juce::AudioFormat& format, int inputBits)
+{
+    auto best = inputBits;
+    auto bestDistance = std::numeric_limits<int>::max();
+
+    for (const auto bits : format.getPossibleBitDepths())
+    {
+        const auto distance = std::abs (bits - inputBits);
+
+        if (distance < bestDistance || (distance == bestDistance && bits > best))
+        {
+            best = bits;
+            bestDistance = distance;
+        }
+    }
+
+    return best;
+}
+
 juce::Result openInput (juce::AudioFormatManager& formats, const juce::File& input,
                         std::unique_ptr<juce::AudioFormatReader>& reader)
 {
@@ -58,7 +98,7 @@ juce::Result openInput (juce::AudioFormatManager& formats, const juce::File& inp
     reader.reset (formats.createReaderFor (input));
 
     if (reader == nullptr)
-        return juce::Result::fail ("cannot read " + path + ": not a WAV or AIFF file");
+        return juce::Result::fail ("cannot read " + path + ": not a WAV, AIFF, FLAC or Ogg Vorbis file");
 
     if (reader->numChannels != stereo)
         return juce::Result::fail (path + " has " + juce::String (reader->numChannels)
@@ -71,40 +111,94 @@ juce::Result openInput (juce::AudioFormatManager& formats, const juce::File& inp
     return juce::Result::ok();
 }
 
+juce::Result checkPlotPath (const juce::File& plot)
+{
+    if (plot == juce::File())
+        return juce::Result::ok();
+
+    if (plot.isDirectory())
+        return juce::Result::fail ("cannot write plot " + plot.getFullPathName() + ": it is a folder");
+
+    if (! plot.getParentDirectory().isDirectory())
+        return juce::Result::fail ("cannot write plot " + plot.getFullPathName() + ": folder "
+                                   + plot.getParentDirectory().getFullPathName() + " does not exist");
+
+    return juce::Result::ok();
+}
+
+// The format and bit depth the output is written in.
+struct OutputFormat
+{
+    juce::AudioFormat* format = nullptr;
+    int bitsPerSample = 0;
+    juce::StringPairArray metadata;
+};
+
+OutputFormat outputFormatFor (juce::AudioFormatManager& formats, const juce::AudioFormatReader& reader,
+                              const juce::String& formatName)
+{
+    auto* inputFormat = formatOf (formats, reader);
+    jassert (inputFormat != nullptr);
+
+    if (formatName.isEmpty())
+        return { inputFormat, (int) reader.bitsPerSample, reader.metadataValues };
+
+    auto* format = formats.findFormatForFileExtension ("." + formatName);
+    jassert (format != nullptr);
+
+    // Metadata keys are particular to each format, so they go along only within one.
+    return { format, bitDepthFor (*format, (int) reader.bitsPerSample),
+             format == inputFormat ? reader.metadataValues : juce::StringPairArray() };
+}
+
+// The highest quality the format offers: the encoder's best for Ogg Vorbis;
+// formats without quality options ignore it.
+int bestQualityIndex (juce::AudioFormat& format)
+{
+    return juce::jmax (0, format.getQualityOptions().size() - 1);
+}
+
 class BlockRenderer
 {
 public:
-    BlockRenderer (const RenderOptions& optionsToUse, juce::AudioFormatReader& source)
-        : options (optionsToUse), reader (source), buffer (stereo, optionsToUse.blockSize)
+    BlockRenderer (SumfloorProcessor& processorToUse, const RenderJob& jobToRun, juce::AudioFormatReader& source)
+        : processor (processorToUse),
+          job (jobToRun),
+          blockSize (jobToRun.settings.blockSize),
+          reader (source),
+          buffer (stereo, blockSize),
+          trace (source.sampleRate)
     {
-        applyParameters (processor, options);
-        processor.setPlayConfigDetails (stereo, stereo, reader.sampleRate, options.blockSize);
-        processor.prepareToPlay (reader.sampleRate, options.blockSize);
+        processor.setPlayConfigDetails (stereo, stereo, reader.sampleRate, blockSize);
+        processor.prepareToPlay (reader.sampleRate, blockSize);
     }
 
     juce::Result run (AudioFileOutput& output, const std::atomic<bool>& cancel, const ProgressCallback& progress)
     {
         const auto length = reader.lengthInSamples;
 
-        for (juce::int64 position = 0; position < length; position += options.blockSize)
+        for (juce::int64 position = 0; position < length; position += blockSize)
         {
             if (cancel.load())
-                return juce::Result::fail ("interrupted");
+                return juce::Result::fail ("rendering " + job.input.getFullPathName() + " was interrupted");
 
-            const auto numSamples = (int) juce::jmin ((juce::int64) options.blockSize, length - position);
+            const auto numSamples = (int) juce::jmin ((juce::int64) blockSize, length - position);
             juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), stereo, numSamples);
 
             if (! reader.read (&block, 0, numSamples, position, true, true))
-                return juce::Result::fail ("cannot read " + juce::String (numSamples) + " samples at " + juce::String (position));
+                return juce::Result::fail ("cannot read " + juce::String (numSamples) + " samples at " + juce::String (position)
+                                           + " of " + job.input.getFullPathName());
 
             processor.processBlock (block, midi);
+            trace.blockPublished (position + numSamples, readings());
 
             if (! output.write (block))
-                return juce::Result::fail ("writing the output failed");
+                return juce::Result::fail ("writing " + job.output.getFullPathName() + " failed");
 
             progress ((double) (position + numSamples) / (double) length);
         }
 
+        trace.finish (length);
         return juce::Result::ok();
     }
 
@@ -113,51 +207,88 @@ public:
         return { processor.widthBelowIn.load(), processor.widthBelowOut.load() };
     }
 
+    const WidthTrace& widthTrace() const { return trace; }
+
 private:
-    const RenderOptions& options;
+    SumfloorProcessor& processor;
+    const RenderJob& job;
+    const int blockSize;
     juce::AudioFormatReader& reader;
-    SumfloorProcessor processor;
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
+    WidthTrace trace;
 };
-} // namespace
 
-juce::Result renderFile (const RenderOptions& options, const std::atomic<bool>& cancel,
-                         const ProgressCallback& progress, WidthReadings& readings)
+juce::Result render (const RenderJob& job, SumfloorProcessor& processor, const std::atomic<bool>& cancel,
+                     const ProgressCallback& progress, FileReport& report)
 {
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    if (job.refusal.isNotEmpty())
+        return juce::Result::fail (job.refusal);
 
-    const auto input = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (options.inputPath));
-    const auto outputFile = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (options.outputPath));
+    juce::AudioFormatManager formats;
+    registerFormats (formats);
 
     std::unique_ptr<juce::AudioFormatReader> reader;
 
-    if (const auto opened = openInput (formats, input, reader); opened.failed())
+    if (const auto opened = openInput (formats, job.input, reader); opened.failed())
         return opened;
 
-    if (isSameFile (input, outputFile))
-        return juce::Result::fail ("the output " + outputFile.getFullPathName() + " is the input file");
+    if (isSameFile (job.input, job.output))
+        return juce::Result::fail ("the output " + job.output.getFullPathName() + " is the input file");
 
-    auto* format = formatOf (formats, *reader);
-    jassert (format != nullptr);
+    const auto target = outputFormatFor (formats, *reader, job.formatName);
 
-    if (const auto checked = checkOutputPath (outputFile, *format); checked.failed())
+    if (const auto checked = checkOutputPath (job.output, *target.format); checked.failed())
         return checked;
 
-    AudioFileOutput output (outputFile);
+    if (const auto checked = checkPlotPath (job.plot); checked.failed())
+        return checked;
 
-    if (const auto opened = output.open (*format, reader->sampleRate, stereo, (int) reader->bitsPerSample, reader->metadataValues);
+    AudioFileOutput output (job.output);
+
+    if (const auto opened = output.open (*target.format, reader->sampleRate, stereo, target.bitsPerSample,
+                                         target.metadata, bestQualityIndex (*target.format));
         opened.failed())
         return opened;
 
-    BlockRenderer renderer (options, *reader);
+    BlockRenderer renderer (processor, job, *reader);
 
     if (const auto rendered = renderer.run (output, cancel, progress); rendered.failed())
         return rendered;
 
-    readings = renderer.readings();
-    return output.commit (*format, reader->lengthInSamples);
+    report.frames = reader->lengthInSamples;
+    report.sampleRate = reader->sampleRate;
+    report.readings = renderer.readings();
+
+    if (job.plot == juce::File())
+        return output.commit (*target.format, reader->lengthInSamples);
+
+    const PlotCaption caption { job.input.getFileName(), report.settings.freq, (double) reader->lengthInSamples / reader->sampleRate };
+    PlotFile plot (job.plot);
+
+    if (const auto drawn = plot.write (drawWidthPlot (renderer.widthTrace(), caption)); drawn.failed())
+        return drawn;
+
+    if (const auto committed = output.commit (*target.format, reader->lengthInSamples); committed.failed())
+        return committed;
+
+    if (const auto committed = plot.commit(); committed.failed())
+    {
+        job.output.deleteFile();
+        return committed;
+    }
+
+    return juce::Result::ok();
+}
+} // namespace
+
+FileReport renderFile (const RenderJob& job, const std::atomic<bool>& cancel, const ProgressCallback& progress)
+{
+    SumfloorProcessor processor;
+    FileReport report;
+    report.settings = applyParameters (processor, job.settings);
+    report.result = render (job, processor, cancel, progress, report);
+    return report;
 }
 
 } // namespace sumfloor::render

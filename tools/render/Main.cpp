@@ -1,13 +1,17 @@
-// sumfloor-render: runs an audio file through the Sumfloor processor.
+// sumfloor-render: runs audio files through the Sumfloor processor.
 
-#include "FileRenderer.h"
+#include "BatchRunner.h"
+#include "RenderJobs.h"
 #include "RenderOptions.h"
+#include "Report.h"
 #include "TestSignal.h"
 
 #include <juce_events/juce_events.h>
 
 #include <csignal>
 #include <cstdio>
+#include <mutex>
+#include <optional>
 #include <unistd.h>
 
 namespace
@@ -16,9 +20,6 @@ using namespace sumfloor::render;
 
 constexpr int exitFailure = 1;
 constexpr int exitUsage = 2;
-
-// Progress is shown only on a terminal, and only for files long enough to wait for.
-constexpr double progressMinimumSeconds = 1.0;
 
 std::atomic<bool> cancelRequested { false };
 
@@ -40,57 +41,159 @@ int fail (const juce::String& message, int status)
     return status;
 }
 
+// One status line on standard error, redrawn at most ten times a second:
+// "Rendering 42 %" for one file; for several, the first file still running,
+// "[2/5] name.wav 42 %", and how many run and are done when more than one runs.
+// Report lines are printed through it so that they never run into the status line.
 class TerminalProgress
 {
 public:
-    TerminalProgress() : enabled (isatty (STDERR_FILENO) != 0) {}
+    TerminalProgress (const std::vector<RenderJob>& jobsToShow, bool batch)
+        : jobs (jobsToShow),
+          numbered (batch),
+          enabled (isatty (STDERR_FILENO) != 0),
+          fractions (jobsToShow.size())
+    {
+        for (auto& fraction : fractions)
+            fraction.store (notStarted);
+    }
 
     ~TerminalProgress()
     {
-        if (shown)
-            std::fprintf (stderr, "\r%*s\r", 30, "");
+        const std::lock_guard guard (lock);
+        clear();
     }
 
-    void update (double fraction)
+    // Called for every block from the rendering threads, so it takes the lock
+    // only when the line is due for a redraw and no other thread holds it.
+    void update (size_t index, double fraction)
     {
+        fractions[index].store (fraction);
+
         const auto now = juce::Time::getMillisecondCounterHiRes();
 
-        if (! enabled || now - startMs < progressMinimumSeconds * 1000.0)
+        if (! enabled || now - startMs < delayMs || now - drawnMs.load() < redrawMs)
             return;
 
-        const auto percent = (int) (fraction * 100.0);
+        const std::unique_lock guard (lock, std::try_to_lock);
 
-        if (percent != lastPercent)
-        {
-            std::fprintf (stderr, "\rRendering %3d %%", percent);
-            std::fflush (stderr);
-            lastPercent = percent;
-            shown = true;
-        }
+        if (! guard.owns_lock())
+            return;
+
+        drawnMs.store (now);
+        clear();
+        const auto status = statusText();
+        std::fputs (status.toRawUTF8(), stderr);
+        std::fflush (stderr);
+        shownLength = status.length();
+    }
+
+    void print (std::FILE* stream, const juce::String& line)
+    {
+        const std::lock_guard guard (lock);
+        clear();
+        std::fprintf (stream, "%s\n", line.toRawUTF8());
+        std::fflush (stream);
+    }
+
+    static juce::String prefix (size_t index, size_t count)
+    {
+        return "[" + juce::String (index + 1) + "/" + juce::String (count) + "] ";
     }
 
 private:
+    static constexpr double notStarted = -1.0;
+    static constexpr double delayMs = 1000.0, redrawMs = 100.0;
+
+    static juce::String percentText (double fraction)
+    {
+        return juce::String ((int) (fraction * 100.0)) + " %";
+    }
+
+    juce::String statusText() const
+    {
+        if (! numbered)
+            return "Rendering " + percentText (fractions.front().load());
+
+        std::optional<size_t> first;
+        int running = 0, done = 0;
+
+        for (size_t i = 0; i < fractions.size(); ++i)
+        {
+            const auto fraction = fractions[i].load();
+
+            if (fraction >= 1.0)
+                ++done;
+            else if (fraction >= 0.0)
+            {
+                ++running;
+                first = first.value_or (i);
+            }
+        }
+
+        if (! first)
+            return prefix (fractions.size() - 1, fractions.size()) + "finishing";
+
+        auto text = prefix (*first, jobs.size()) + jobs[*first].input.getFileName() + " " + percentText (fractions[*first].load());
+
+        if (running > 1)
+            text << " (" << running << " running, " << done << " of " << (int) jobs.size() << " done)";
+
+        return text;
+    }
+
+    void clear()
+    {
+        if (shownLength > 0)
+            std::fprintf (stderr, "\r%*s\r", shownLength, "");
+
+        shownLength = 0;
+    }
+
+    const std::vector<RenderJob>& jobs;
+    const bool numbered;
     const bool enabled;
     const double startMs = juce::Time::getMillisecondCounterHiRes();
-    int lastPercent = -1;
-    bool shown = false;
+    std::mutex lock;
+    std::vector<std::atomic<double>> fractions; // of each job's input processed; notStarted before its first block
+    std::atomic<double> drawnMs { 0.0 };
+    int shownLength = 0;
 };
 
 int render (const RenderOptions& options)
 {
-    WidthReadings readings;
-    juce::Result result = juce::Result::ok();
+    const auto list = makeJobs (options);
 
-    {
-        TerminalProgress progress;
-        result = renderFile (options, cancelRequested, [&] (double fraction) { progress.update (fraction); }, readings);
-    }
+    if (list.error.isNotEmpty())
+        return fail (list.error, exitUsage);
 
-    if (result.failed())
-        return fail (result.getErrorMessage(), exitFailure);
+    const auto& jobs = list.jobs;
+    const auto batch = options.isBatch();
+    TerminalProgress progress (jobs, batch);
+    auto failures = 0;
 
-    std::printf ("Low-band width: input %.1f %%, output %.1f %%\n", (double) readings.in, (double) readings.out);
-    return 0;
+    renderAll (jobs, options.jobs, cancelRequested,
+               [&] (size_t index, double fraction) { progress.update (index, fraction); },
+               [&] (size_t index, const FileReport& report)
+               {
+                   const auto prefix = batch ? TerminalProgress::prefix (index, jobs.size()) : juce::String();
+
+                   if (report.result.failed())
+                   {
+                       ++failures;
+                       progress.print (stderr, "sumfloor-render: " + prefix + report.result.getErrorMessage());
+                   }
+
+                   if (options.json)
+                       progress.print (stdout, jsonLine (jobs[index], report));
+                   else if (report.result.wasOk())
+                       progress.print (stdout, batch ? prefix + jobs[index].input.getFullPathName() + " -> "
+                                                       + jobs[index].output.getFullPathName() + ": low-band width: "
+                                                       + readingsText (report)
+                                                     : "Low-band width: " + readingsText (report));
+               });
+
+    return failures == 0 ? 0 : exitFailure;
 }
 
 int generate (const RenderOptions& options)
@@ -107,7 +210,7 @@ int generate (const RenderOptions& options)
 
 int main (int argc, char* argv[])
 {
-    const auto parsed = parseCommandLine ({ argv + 1, argv + argc });
+    const auto parsed = parseCommandLine ({ argv + 1, argv + argc }, juce::SystemStats::getNumCpus());
 
     if (! parsed.error.empty())
         return fail (parsed.error, exitUsage);

@@ -1,5 +1,8 @@
 #include "RenderOptions.h"
 
+#include "SumfloorParameterSpec.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -9,8 +12,6 @@ namespace sumfloor::render
 {
 namespace
 {
-constexpr int slopeChoices[] = { 12, 24, 48 };
-
 // A number that fills the whole argument, or nothing.
 std::optional<double> parseNumber (const std::string& text)
 {
@@ -27,6 +28,22 @@ std::optional<double> parseNumber (const std::string& text)
     return value;
 }
 
+// A whole number in decimal digits that fills the whole argument, or nothing.
+std::optional<long long> parseWholeNumber (const std::string& text)
+{
+    if (text.empty())
+        return std::nullopt;
+
+    errno = 0;
+    char* end = nullptr;
+    const auto value = std::strtoll (text.c_str(), &end, 10);
+
+    if (errno != 0 || end != text.c_str() + text.size())
+        return std::nullopt;
+
+    return value;
+}
+
 std::string formatNumber (double value)
 {
     std::ostringstream out;
@@ -34,24 +51,57 @@ std::string formatNumber (double value)
     return out.str();
 }
 
+// "a, b or c"
+std::string listOfChoices (const std::vector<std::string>& choices)
+{
+    std::string text;
+
+    for (size_t i = 0; i < choices.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == choices.size() ? " or " : ", ") + choices[i];
+
+    return text;
+}
+
+std::vector<std::string> slopeTexts()
+{
+    std::vector<std::string> texts;
+
+    for (const auto dbPerOctave : params::slope::decibelsPerOctave)
+        texts.push_back (std::to_string (dbPerOctave));
+
+    return texts;
+}
+
 std::string rangeError (const std::string& option, const std::string& value, double low, double high, const std::string& unit)
 {
     return option + " " + value + " is out of range: must be " + formatNumber (low) + " to " + formatNumber (high) + unit;
 }
 
-std::optional<int> slopeIndexFor (double dbPerOctave)
+std::optional<int> slopeIndexFor (long long dbPerOctave)
 {
-    for (int index = 0; index < 3; ++index)
-        if (dbPerOctave == slopeChoices[index])
-            return index;
+    const auto& choices = params::slope::decibelsPerOctave;
+
+    for (size_t index = 0; index < choices.size(); ++index)
+        if (dbPerOctave == choices[index])
+            return (int) index;
 
     return std::nullopt;
+}
+
+bool endsWith (const std::string& text, const std::string& ending)
+{
+    return text.size() >= ending.size() && text.compare (text.size() - ending.size(), ending.size(), ending) == 0;
 }
 
 class Parser
 {
 public:
-    explicit Parser (const std::vector<std::string>& argumentsToParse) : arguments (argumentsToParse) {}
+    Parser (const std::vector<std::string>& argumentsToParse, int defaultJobs)
+        : arguments (argumentsToParse),
+          batch (std::find (arguments.begin(), arguments.end(), "--out-dir") != arguments.end())
+    {
+        result.options.jobs = std::clamp (defaultJobs, minJobs, maxJobs);
+    }
 
     ParseResult run()
     {
@@ -87,19 +137,32 @@ private:
     void parseOption (const std::string& option)
     {
         auto& options = result.options;
+        auto& settings = options.settings;
 
         if (option == "--listen")
-            options.listen = true;
+            settings.listen = true;
         else if (option == "--generate")
             options.mode = RenderOptions::Mode::generate;
+        else if (option == "--json")
+            options.json = true;
         else if (option == "--freq")
-            readRanged (option, minFreq, maxFreq, " Hz", [&] (double v) { options.freq = (float) v; });
+            readRanged (option, params::freq::minimum, params::freq::maximum, params::freq::unitSuffix,
+                        [&] (double v) { settings.freq = (float) v; });
         else if (option == "--width")
-            readRanged (option, minWidth, maxWidth, " %", [&] (double v) { options.width = (float) v; });
+            readRanged (option, params::width::minimum, params::width::maximum, params::width::unitSuffix,
+                        [&] (double v) { settings.width = (float) v; });
         else if (option == "--block")
-            readBlock (option);
+            readWholeNumber (option, minBlock, maxBlock, " samples", settings.blockSize);
+        else if (option == "--jobs")
+            readWholeNumber (option, minJobs, maxJobs, "", options.jobs);
         else if (option == "--slope")
             readSlope (option);
+        else if (option == "--format")
+            readFormat (option);
+        else if (option == "--out-dir")
+            readText (option, options.outputDir);
+        else if (option == "--plot")
+            readPlot (option);
         else
             result.error = "unknown option " + option + " (see --help)";
     }
@@ -113,6 +176,12 @@ private:
         }
 
         return arguments[++position];
+    }
+
+    void readText (const std::string& option, std::string& target)
+    {
+        if (const auto value = nextValue (option))
+            target = *value;
     }
 
     std::optional<double> nextNumber (const std::string& option, std::string& text)
@@ -145,17 +214,20 @@ private:
         }
     }
 
-    void readBlock (const std::string& option)
+    // A number that is not whole is out of range, one that is no number at all is not.
+    void readWholeNumber (const std::string& option, int low, int high, const std::string& unit, int& target)
     {
         std::string text;
 
-        if (const auto number = nextNumber (option, text))
+        if (nextNumber (option, text))
         {
-            if (*number < minBlock || *number > maxBlock || *number != std::floor (*number))
+            const auto number = parseWholeNumber (text);
+
+            if (! number || *number < low || *number > high)
                 result.error = option + " " + text + " is out of range: must be a whole number from "
-                             + std::to_string (minBlock) + " to " + std::to_string (maxBlock) + " samples";
+                             + std::to_string (low) + " to " + std::to_string (high) + unit;
             else
-                result.options.blockSize = (int) *number;
+                target = (int) *number;
         }
     }
 
@@ -163,74 +235,141 @@ private:
     {
         std::string text;
 
-        if (const auto number = nextNumber (option, text))
+        if (nextNumber (option, text))
         {
-            if (const auto index = slopeIndexFor (*number))
-                result.options.slopeIndex = index;
+            const auto number = parseWholeNumber (text);
+
+            if (const auto index = number ? slopeIndexFor (*number) : std::nullopt)
+                result.options.settings.slopeIndex = index;
             else
-                result.error = option + " " + text + " is out of range: must be 12, 24 or 48 (dB/oct)";
+                result.error = option + " " + text + " is out of range: must be " + listOfChoices (slopeTexts()) + " (dB/oct)";
+        }
+    }
+
+    void readFormat (const std::string& option)
+    {
+        if (const auto value = nextValue (option))
+        {
+            if (std::find (formatNames.begin(), formatNames.end(), *value) == formatNames.end())
+                result.error = "unknown format '" + *value + "': must be " + listOfChoices (formatNames);
+            else
+                result.options.formatName = *value;
+        }
+    }
+
+    // With --out-dir each plot goes beside its output, so --plot takes no file.
+    void readPlot (const std::string& option)
+    {
+        if (batch)
+        {
+            result.options.plotEach = true;
+            return;
+        }
+
+        if (const auto value = nextValue (option))
+        {
+            if (! endsWith (*value, ".png"))
+                result.error = option + " " + *value + " must end in .png";
+            else
+                result.options.plotPath = *value;
         }
     }
 
     void assignPaths (const std::vector<std::string>& paths)
     {
         auto& options = result.options;
-        const auto generating = options.mode == RenderOptions::Mode::generate;
-        const auto expected = generating ? 1u : 2u;
 
-        if (paths.size() != expected)
+        if (options.mode == RenderOptions::Mode::generate)
         {
-            result.error = generating ? "--generate needs exactly one output file (see --help)"
-                                      : "needs an input and an output file (see --help)";
+            if (paths.size() != 1)
+                result.error = "--generate needs exactly one output file (see --help)";
+            else
+                options.outputPath = paths.front();
+
             return;
         }
 
-        options.outputPath = paths.back();
+        if (batch)
+        {
+            if (paths.empty())
+                result.error = "--out-dir needs at least one input file (see --help)";
+            else
+                options.inputPaths = paths;
 
-        if (! generating)
-            options.inputPath = paths.front();
+            return;
+        }
+
+        if (paths.size() > 2)
+            result.error = "several input files need --out-dir DIR (see --help)";
+        else if (paths.size() != 2)
+            result.error = "needs an input and an output file (see --help)";
+        else
+        {
+            options.inputPaths = { paths.front() };
+            options.outputPath = paths.back();
+        }
     }
 
     const std::vector<std::string>& arguments;
+    const bool batch;
     size_t position = 0;
     ParseResult result;
 };
 } // namespace
 
-ParseResult parseCommandLine (const std::vector<std::string>& arguments)
+ParseResult parseCommandLine (const std::vector<std::string>& arguments, int defaultJobs)
 {
-    return Parser (arguments).run();
+    return Parser (arguments, defaultJobs).run();
 }
 
 std::string helpText()
 {
+    const auto defaultSlope = params::slope::decibelsPerOctave[params::slope::defaultIndex];
+
     std::ostringstream text;
     text << "Usage: sumfloor-render IN OUT [options]\n"
+            "       sumfloor-render IN... --out-dir DIR [options]\n"
             "       sumfloor-render --generate OUT\n"
             "\n"
-            "Runs a stereo audio file through the Sumfloor processor: below the crossover\n"
+            "Runs stereo audio files through the Sumfloor processor: below the crossover\n"
             "the side signal is removed, so the low band becomes mono; above it the width\n"
-            "is kept, narrowed or widened. OUT is written in the format, sample rate and\n"
-            "bit depth of IN. Reads and writes WAV and AIFF (this build has no FLAC or Ogg\n"
-            "Vorbis support; AIFF is written at 8, 16 or 24 bits, WAV at 8, 16, 24 or 32,\n"
-            "with 32-bit WAV written as floating point).\n"
+            "is kept, narrowed or widened. Reads and writes WAV, AIFF, FLAC and Ogg Vorbis.\n"
+            "Each output is written in the format, sample rate and bit depth of its input,\n"
+            "unless --format chooses another format (the bit depth then is the input's if\n"
+            "that format has it, else the nearest it has). WAV is written at 8, 16, 24 or\n"
+            "32 bits (32 as floating point), AIFF at 8, 16 or 24, FLAC at 16 or 24; Ogg\n"
+            "Vorbis at the encoder's highest quality.\n"
             "\n"
             "Options:\n"
-            "  --freq HZ       crossover frequency, " << minFreq << " to " << maxFreq << " Hz (default " << defaultFreq << ")\n"
-         << "  --slope DB      crossover slope, 12, 24 or 48 dB/oct (default " << defaultSlope << ")\n"
-         << "  --width PCT     stereo width above the crossover, " << minWidth << " to " << maxWidth
-         << " % (default " << defaultWidth << ";\n"
+            "  --freq HZ       crossover frequency, " << params::freq::minimum << " to " << params::freq::maximum
+         << params::freq::unitSuffix << " (default " << params::freq::defaultValue << ")\n"
+         << "  --slope DB      crossover slope, " << listOfChoices (slopeTexts()) << " dB/oct (default " << defaultSlope << ")\n"
+         << "  --width PCT     stereo width above the crossover, " << params::width::minimum << " to " << params::width::maximum
+         << params::width::unitSuffix << " (default " << params::width::defaultValue << ";\n"
             "                  0 makes the highs mono too, 200 doubles their side level)\n"
-         << "  --listen        write only the low side content the crossover removes (default off)\n"
+         << "  --listen        write only the low side content the crossover removes (default "
+         << (params::listen::defaultValue ? "on" : "off") << ")\n"
          << "  --block N       samples per processing block, " << minBlock << " to " << maxBlock << " (default " << defaultBlock << ")\n"
-         << "  --generate      write a 4-second stereo test signal to OUT (.wav or .aiff, 24-bit, 48 kHz)\n"
-            "                  with wide low content and stereo highs, instead of rendering\n"
+         << "  --format F      write the outputs as " << listOfChoices (formatNames) << "; OUT must then end in\n"
+            "                  that format's extension\n"
+            "  --out-dir DIR   render every IN into DIR, keeping its name (with the extension of\n"
+            "                  --format, if given); a bad input is reported and the others go on\n"
+            "  --jobs N        render up to N files at once, " << minJobs << " to " << maxJobs << " (default: the number of\n"
+            "                  cores); the outputs are the same whatever N is\n"
+            "  --plot FILE     write a PNG plot of the low-band width of input and output over\n"
+            "                  time, as the plug-in's meter shows it; with --out-dir, --plot\n"
+            "                  takes no FILE and writes one beside each output (NAME.png)\n"
+            "  --json          print one JSON object per file instead of the readings in words:\n"
+            "                  input, output, settings, frames, the two readings, status, error\n"
+            "  --generate      write a 4-second stereo test signal to OUT (.wav or .aiff, 24-bit, 48 kHz)\n"
+            "                  whose low band turns from mono to wide after 1.5 s, with stereo\n"
+            "                  highs, instead of rendering\n"
             "  --help          show this text\n"
             "\n"
-            "At the end the low-band width of input and output is printed, in percent\n"
-            "(0 mono, 100 equal mid and side energy, 200 no mid energy). OUT is written\n"
-            "to a temporary file beside it and renamed only when complete; on any error\n"
-            "no output file is left and the exit status is non-zero.\n";
+            "For each file the low-band width of input and output at its end is printed, in\n"
+            "percent (0 mono, 100 equal mid and side energy, 200 no mid energy). Outputs are\n"
+            "written to temporary files beside them and renamed only when complete; a file\n"
+            "that fails leaves no output and makes the exit status non-zero.\n";
     return text.str();
 }
 

@@ -18,22 +18,42 @@ struct Tone
     double hz;
     double leftLevel;
     double rightLevel;
-    double rightPhase; // radians relative to the left channel
+    double startSeconds; // faded in from here
 };
 
-// 50 Hz in quadrature between the channels (equal mid and side energy), 80 Hz in
-// the left only, and one high tone on each side.
+// 50 Hz in both channels, its right channel in phase with the left until 1.5 s
+// (a mono low end) and then moving over half a second to a quarter period
+// ahead (equal mid and side energy); 80 Hz in the left only from 2.5 s; one
+// high tone on each side throughout.
 constexpr Tone tones[] = {
-    { 50.0, 0.30, 0.30, juce::MathConstants<double>::halfPi },
-    { 80.0, 0.20, 0.00, 0.0 },
+    { 50.0, 0.30, 0.30, 0.0 },
+    { 80.0, 0.20, 0.00, 2.5 },
     { 1000.0, 0.12, 0.00, 0.0 },
     { 2500.0, 0.00, 0.10, 0.0 },
 };
 
-double fadeGain (int index, int length)
+constexpr double widenFromSeconds = 1.5, widenSeconds = 0.5;
+
+// The right channel's phase relative to the left, radians: 0 for all tones but
+// the lowest, which turns from 0 to a quarter period.
+double rightPhase (const Tone& tone, double t)
+{
+    if (&tone != &tones[0])
+        return 0.0;
+
+    return juce::MathConstants<double>::halfPi * juce::jlimit (0.0, 1.0, (t - widenFromSeconds) / widenSeconds);
+}
+
+// Rises over the fade time from the tone's start and falls over it to the end.
+double fadeGain (const Tone& tone, int index, int length)
 {
     const auto fadeSamples = fadeSeconds * sampleRate;
-    return juce::jmin (1.0, index / fadeSamples, (length - 1 - index) / fadeSamples);
+    const auto sinceStart = index - tone.startSeconds * sampleRate;
+
+    if (sinceStart < 0.0)
+        return 0.0;
+
+    return juce::jmin (1.0, sinceStart / fadeSamples, (length - 1 - index) / fadeSamples);
 }
 
 juce::AudioBuffer<float> makeSignal()
@@ -49,13 +69,13 @@ juce::AudioBuffer<float> makeSignal()
         for (const auto& tone : tones)
         {
             const auto phase = juce::MathConstants<double>::twoPi * tone.hz * t;
-            left += tone.leftLevel * std::sin (phase);
-            right += tone.rightLevel * std::sin (phase + tone.rightPhase);
+            const auto gain = fadeGain (tone, i, length);
+            left += gain * tone.leftLevel * std::sin (phase);
+            right += gain * tone.rightLevel * std::sin (phase + rightPhase (tone, t));
         }
 
-        const auto gain = fadeGain (i, length);
-        signal.setSample (0, i, (float) (gain * left));
-        signal.setSample (1, i, (float) (gain * right));
+        signal.setSample (0, i, (float) left);
+        signal.setSample (1, i, (float) right);
     }
 
     return signal;
@@ -78,7 +98,7 @@ juce::Result generateTestSignal (const juce::File& output)
     const auto signal = makeSignal();
     AudioFileOutput file (output);
 
-    if (const auto opened = file.open (*format, sampleRate, signal.getNumChannels(), bitsPerSample, {}); opened.failed())
+    if (const auto opened = file.open (*format, sampleRate, signal.getNumChannels(), bitsPerSample, {}, 0); opened.failed())
         return opened;
 
     if (! file.write (signal))

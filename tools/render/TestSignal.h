@@ -5,9 +5,10 @@
 namespace sumfloor::render
 {
 
-// Writes a short stereo test file (WAV or AIFF by the file's extension, 24-bit,
-// 48 kHz): low tones whose left and right differ in phase and level, so the low
-// band is wide, and highs placed left and right.
+// Writes a 4-second stereo test file (WAV or AIFF by the file's extension,
+// 24-bit, 48 kHz): a low band that is mono for the first 1.5 s and then turns
+// wide, as left and right come to differ in phase and level, and highs placed
+// left and right throughout.
 juce::Result generateTestSignal (const juce::File& output);
 
 } // namespace sumfloor::render

@@ -1,0 +1,218 @@
+#pragma once
+
+// What the renderer's tests share: the built program run as a subprocess, the
+// processor run in this process as the reference, and a folder of test files.
+
+#include "AudioFormats.h"
+#include "common/ProcessorFixture.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+
+namespace sumfloor::test
+{
+
+struct ProcessOutcome
+{
+    int exitCode = -1;
+    juce::String out; // what the program wrote to standard output
+    juce::String err; // and to standard error
+};
+
+// Runs the built renderer with the arguments, standard output and standard error
+// kept apart (the error stream through a file, by the shell).
+inline ProcessOutcome runRenderer (const juce::StringArray& arguments)
+{
+    juce::TemporaryFile errors;
+    juce::StringArray command { "/bin/sh", "-c", "errors=$1; shift; exec \"$@\" 2>\"$errors\"", "sh",
+                                errors.getFile().getFullPathName(), SUMFLOOR_RENDER_PATH };
+    command.addArray (arguments);
+
+    juce::ChildProcess process;
+
+    if (! process.start (command, juce::ChildProcess::wantStdOut))
+        return {};
+
+    ProcessOutcome outcome;
+    outcome.out = process.readAllProcessOutput();
+    process.waitForProcessToFinish (120000);
+    outcome.exitCode = (int) process.getExitCode();
+    outcome.err = errors.getFile().loadFileAsString();
+    return outcome;
+}
+
+// Parameter values as the renderer's options give them; unset ones keep the defaults.
+struct Settings
+{
+    std::optional<float> freq;
+    std::optional<int> slope; // dB per octave
+    std::optional<float> width;
+    bool listen = false;
+    int block = 512;
+};
+
+inline juce::StringArray argumentsFor (const Settings& settings)
+{
+    juce::StringArray arguments;
+
+    if (settings.freq)
+        arguments.addArray ({ "--freq", juce::String (*settings.freq) });
+
+    if (settings.slope)
+        arguments.addArray ({ "--slope", juce::String (*settings.slope) });
+
+    if (settings.width)
+        arguments.addArray ({ "--width", juce::String (*settings.width) });
+
+    if (settings.listen)
+        arguments.add ("--listen");
+
+    arguments.addArray ({ "--block", juce::String (settings.block) });
+    return arguments;
+}
+
+inline float slopeIndexFor (int dbPerOctave)
+{
+    return dbPerOctave == 12 ? 0.0f : dbPerOctave == 24 ? 1.0f : 2.0f;
+}
+
+struct Rendered
+{
+    juce::AudioBuffer<float> audio;
+    float widthIn = 0.0f;
+    float widthOut = 0.0f;
+};
+
+// The reference: the processor run here, block by block, as a host would.
+inline Rendered processInProcess (juce::AudioBuffer<float> audio, double sampleRate, const Settings& settings)
+{
+    SumfloorProcessor processor;
+
+    if (settings.freq)
+        setParameter (processor, "freq", *settings.freq);
+
+    if (settings.slope)
+        setParameter (processor, "slope", slopeIndexFor (*settings.slope));
+
+    if (settings.width)
+        setParameter (processor, "width", *settings.width);
+
+    setParameter (processor, "listen", settings.listen ? 1.0f : 0.0f);
+
+    processor.setPlayConfigDetails (2, 2, sampleRate, settings.block);
+    processor.prepareToPlay (sampleRate, settings.block);
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < audio.getNumSamples(); start += settings.block)
+    {
+        const auto length = juce::jmin (settings.block, audio.getNumSamples() - start);
+        float* channels[] = { audio.getWritePointer (0, start), audio.getWritePointer (1, start) };
+        juce::AudioBuffer<float> block (channels, 2, length);
+        processor.processBlock (block, midi);
+    }
+
+    return { std::move (audio), processor.widthBelowIn.load(), processor.widthBelowOut.load() };
+}
+
+struct AudioFile
+{
+    juce::AudioBuffer<float> audio;
+    double sampleRate = 0.0;
+    int bitsPerSample = 0;
+    bool floatingPoint = false;
+    juce::String formatName;
+};
+
+class RendererTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        sumfloor::render::registerFormats (formats);
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("sumfloor-render-test-" + juce::Uuid().toString());
+        ASSERT_TRUE (folder.createDirectory());
+    }
+
+    void TearDown() override { folder.deleteRecursively(); }
+
+    juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
+
+    void writeAudio (const juce::File& target, const juce::AudioBuffer<float>& audio, double sampleRate, int bits)
+    {
+        auto* format = formats.findFormatForFileExtension (target.getFileExtension());
+        ASSERT_NE (format, nullptr);
+        auto stream = target.createOutputStream();
+        ASSERT_NE (stream, nullptr);
+        std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), bits, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        stream.release();
+        ASSERT_TRUE (writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()));
+    }
+
+    std::optional<AudioFile> readAudio (const juce::File& source)
+    {
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (source));
+
+        if (reader == nullptr)
+            return std::nullopt;
+
+        AudioFile result;
+        result.audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+        reader->read (&result.audio, 0, (int) reader->lengthInSamples, 0, true, true);
+        result.sampleRate = reader->sampleRate;
+        result.bitsPerSample = (int) reader->bitsPerSample;
+        result.floatingPoint = reader->usesFloatingPointData;
+        result.formatName = reader->getFormatName();
+        return result;
+    }
+
+    // The names and contents of everything in the test folder.
+    std::map<juce::String, juce::MemoryBlock> folderContents() const
+    {
+        std::map<juce::String, juce::MemoryBlock> contents;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+        {
+            juce::MemoryBlock data;
+            entry.getFile().loadFileAsData (data);
+            contents[entry.getFile().getFileName()] = data;
+        }
+
+        return contents;
+    }
+
+    juce::AudioFormatManager formats;
+    juce::File folder;
+};
+
+// Wide low content, stereo highs and noise, so every part of the processing shows.
+inline juce::AudioBuffer<float> testMaterial (double sampleRate, int numSamples)
+{
+    using namespace sumfloor::test;
+    const auto lowLeft = sine (45.0, sampleRate, 0.25f);
+    const auto lowRight = sine (70.0, sampleRate, 0.25f);
+    const auto high = sine (3000.0, sampleRate, 0.1f);
+    juce::Random random (1234);
+
+    return makeStereo (numSamples,
+                       [&] (int i) { return lowLeft (i) + high (i) + 0.05f * (random.nextFloat() - 0.5f); },
+                       [&] (int i) { return lowRight (i) - 0.5f * high (i) + 0.05f * (random.nextFloat() - 0.5f); });
+}
+
+inline void expectIdentical (const juce::AudioBuffer<float>& actual, const juce::AudioBuffer<float>& expected)
+{
+    ASSERT_EQ (actual.getNumChannels(), expected.getNumChannels());
+    ASSERT_EQ (actual.getNumSamples(), expected.getNumSamples());
+
+    for (int channel = 0; channel < expected.getNumChannels(); ++channel)
+        for (int i = 0; i < expected.getNumSamples(); ++i)
+            if (actual.getSample (channel, i) != expected.getSample (channel, i))
+                FAIL() << "channel " << channel << " sample " << i << ": " << actual.getSample (channel, i)
+                       << " instead of " << expected.getSample (channel, i);
+}
+
+} // namespace sumfloor::test
