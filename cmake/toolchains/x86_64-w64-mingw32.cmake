@@ -23,10 +23,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 
 # The runtime linked in: without it the DLL needs libstdc++-6.dll and
-# libgcc_s_seh-1.dll beside it, which no host has.
+# libgcc_s_seh-1.dll beside it, which no host has. Release builds are stripped.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ -static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ -static")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ -static")
+set(CMAKE_MODULE_LINKER_FLAGS_RELEASE_INIT "-s")
 
 set(SUMFLOOR_MINGW_PREFIX "$ENV{SUMFLOOR_MINGW_PREFIX}" CACHE PATH "Static libjpeg and libpng for MinGW")
 if(SUMFLOOR_MINGW_PREFIX)

@@ -8,7 +8,12 @@
 
 #include <csignal>
 #include <cstdio>
-#include <unistd.h>
+
+#if defined(_WIN32)
+ #include <io.h>
+#else
+ #include <unistd.h>
+#endif
 
 namespace
 {
@@ -31,7 +36,9 @@ void installCancelHandlers()
 {
     std::signal (SIGINT, requestCancel);
     std::signal (SIGTERM, requestCancel);
+#if defined(SIGHUP) // not on Windows
     std::signal (SIGHUP, requestCancel);
+#endif
 }
 
 int fail (const juce::String& message, int status)
@@ -40,10 +47,19 @@ int fail (const juce::String& message, int status)
     return status;
 }
 
+bool isTerminal (std::FILE* stream)
+{
+#if defined(_WIN32)
+    return _isatty (_fileno (stream)) != 0;
+#else
+    return isatty (fileno (stream)) != 0;
+#endif
+}
+
 class TerminalProgress
 {
 public:
-    TerminalProgress() : enabled (isatty (STDERR_FILENO) != 0) {}
+    TerminalProgress() : enabled (isTerminal (stderr)) {}
 
     ~TerminalProgress()
     {
