@@ -24,6 +24,10 @@
  #include <xmmintrin.h>
 #endif
 
+#if defined(_WIN32)
+ #include <malloc.h>
+#endif
+
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
  #define SUMFLOOR_COUNT_MALLOC 0
 #elif defined(__has_feature)
@@ -64,18 +68,34 @@ void* allocate (std::size_t size) noexcept
     return std::malloc (size == 0 ? 1 : size);
 }
 
+// Windows has no aligned_alloc (its free cannot release such blocks): aligned
+// blocks come from _aligned_malloc there and go back through _aligned_free.
 void* allocateAligned (std::size_t size, std::align_val_t alignment) noexcept
 {
     noteAllocation();
-    void* pointer = nullptr;
     const auto align = std::max (static_cast<std::size_t> (alignment), sizeof (void*));
-    return posix_memalign (&pointer, align, size == 0 ? 1 : size) == 0 ? pointer : nullptr;
+    const auto rounded = (std::max (size, std::size_t { 1 }) + align - 1) / align * align; // a multiple, as aligned_alloc needs
+#if defined(_WIN32)
+    return _aligned_malloc (rounded, align);
+#else
+    return std::aligned_alloc (align, rounded);
+#endif
 }
 
 void release (void* pointer) noexcept
 {
     noteFree (pointer);
     std::free (pointer);
+}
+
+void releaseAligned (void* pointer) noexcept
+{
+#if defined(_WIN32)
+    noteFree (pointer);
+    _aligned_free (pointer);
+#else
+    release (pointer);
+#endif
 }
 
 void* orThrow (void* pointer)
@@ -102,12 +122,12 @@ void operator delete (void* pointer, std::size_t) noexcept { release (pointer); 
 void operator delete[] (void* pointer, std::size_t) noexcept { release (pointer); }
 void operator delete (void* pointer, const std::nothrow_t&) noexcept { release (pointer); }
 void operator delete[] (void* pointer, const std::nothrow_t&) noexcept { release (pointer); }
-void operator delete (void* pointer, std::align_val_t) noexcept { release (pointer); }
-void operator delete[] (void* pointer, std::align_val_t) noexcept { release (pointer); }
-void operator delete (void* pointer, std::size_t, std::align_val_t) noexcept { release (pointer); }
-void operator delete[] (void* pointer, std::size_t, std::align_val_t) noexcept { release (pointer); }
-void operator delete (void* pointer, std::align_val_t, const std::nothrow_t&) noexcept { release (pointer); }
-void operator delete[] (void* pointer, std::align_val_t, const std::nothrow_t&) noexcept { release (pointer); }
+void operator delete (void* pointer, std::align_val_t) noexcept { releaseAligned (pointer); }
+void operator delete[] (void* pointer, std::align_val_t) noexcept { releaseAligned (pointer); }
+void operator delete (void* pointer, std::size_t, std::align_val_t) noexcept { releaseAligned (pointer); }
+void operator delete[] (void* pointer, std::size_t, std::align_val_t) noexcept { releaseAligned (pointer); }
+void operator delete (void* pointer, std::align_val_t, const std::nothrow_t&) noexcept { releaseAligned (pointer); }
+void operator delete[] (void* pointer, std::align_val_t, const std::nothrow_t&) noexcept { releaseAligned (pointer); }
 
 #if SUMFLOOR_COUNT_MALLOC
 // The framework's heap blocks allocate with malloc, not with new.

@@ -23,12 +23,23 @@ using sumfloor::host::Vst3Module;
 
 using ClassID = std::array<unsigned char, 16>;
 
+// Where a class ID's bytes sit in a TUID. The IDs below are written most
+// significant byte first, as the SDK's string form shows them; on Windows the SDK
+// lays a TUID out as a COM GUID, whose first three fields (4, 2 and 2 bytes) are
+// little-endian words.
+constexpr std::array<size_t, 16> tuidPosition =
+#if COM_COMPATIBLE
+    { 3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15 };
+#else
+    { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 };
+#endif
+
 ClassID toClassID (const TUID cid)
 {
     ClassID bytes {};
 
     for (size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = (unsigned char) cid[i];
+        bytes[i] = (unsigned char) cid[tuidPosition[i]];
 
     return bytes;
 }
@@ -162,7 +173,7 @@ TEST_F (FactoryTest, CreatesItsClassesAndRefusesOtherIDs)
         TUID tuid;
 
         for (size_t i = 0; i < cid.size(); ++i)
-            tuid[i] = (char) cid[i];
+            tuid[tuidPosition[i]] = (char) cid[i];
 
         void* object = nullptr;
         const auto result = module.factory->createInstance (tuid, iid, &object);

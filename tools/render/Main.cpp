@@ -12,7 +12,12 @@
 #include <cstdio>
 #include <mutex>
 #include <optional>
-#include <unistd.h>
+
+#if defined(_WIN32)
+ #include <io.h>
+#else
+ #include <unistd.h>
+#endif
 
 namespace
 {
@@ -32,13 +37,24 @@ void installCancelHandlers()
 {
     std::signal (SIGINT, requestCancel);
     std::signal (SIGTERM, requestCancel);
+#if defined(SIGHUP) // not on Windows
     std::signal (SIGHUP, requestCancel);
+#endif
 }
 
 int fail (const juce::String& message, int status)
 {
     std::fprintf (stderr, "sumfloor-render: %s\n", message.toRawUTF8());
     return status;
+}
+
+bool isTerminal (std::FILE* stream)
+{
+#if defined(_WIN32)
+    return _isatty (_fileno (stream)) != 0;
+#else
+    return isatty (fileno (stream)) != 0;
+#endif
 }
 
 // One status line on standard error, redrawn at most ten times a second:
@@ -51,7 +67,7 @@ public:
     TerminalProgress (const std::vector<RenderJob>& jobsToShow, bool batch)
         : jobs (jobsToShow),
           numbered (batch),
-          enabled (isatty (STDERR_FILENO) != 0),
+          enabled (isTerminal (stderr)),
           fractions (jobsToShow.size())
     {
         for (auto& fraction : fractions)

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine, in the prefix that WINEPREFIX names (made on
+# first use, once, however many of these start together), without Wine's debug
+# output and without its offers to install .NET and a browser engine. Arguments
+# that are absolute Linux paths are passed as the Z: paths Wine maps them to.
+# The program's exit status is the script's.
+set -euo pipefail
+: "${WINEPREFIX:?WINEPREFIX must name the Wine prefix to use}"
+export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+mkdir -p "$(dirname "$WINEPREFIX")"
+(
+    flock 9
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        wineboot --init >/dev/null 2>&1
+        wineserver --wait
+    fi
+) 9>"$WINEPREFIX.lock"
+
+arguments=()
+for argument in "$@"; do
+    case "$argument" in
+        /*) arguments+=("Z:${argument//\//\\}") ;;
+        *) arguments+=("$argument") ;;
+    esac
+done
+exec wine "${arguments[@]}"
