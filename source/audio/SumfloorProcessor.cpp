@@ -318,7 +318,7 @@ bool holdsOnlyPlainAttributes (const juce::XmlElement& root)
 // it. Where that happens, the normalised value whose round trips give v itself
 // is looked for by bisection (both conversions rise with their argument) over
 // the bit patterns of the floats 0 to 1, which are ordered like the floats.
-void settleOnRestoredValue (juce::RangedAudioParameter& parameter, float wanted, const std::atomic<float>& plain)
+void settleOnRestoredValue (juce::RangedAudioParameter& parameter, float wanted, std::atomic<float>& plain)
 {
     if (plain.load() == wanted)
         return;
@@ -346,7 +346,7 @@ void settleOnRestoredValue (juce::RangedAudioParameter& parameter, float wanted,
     {
         float normalised;
         std::memcpy (&normalised, &low, sizeof normalised);
-        parameter.setValueNotifyingHost (normalised);
+        sumfloor::compat::setValueExactly (parameter, normalised, plain);
     }
 }
 

@@ -13,8 +13,8 @@ namespace
 {
 // A graphics context that keeps every filled path, transformed to its final
 // place, with the colour it was filled with. Strokes and ellipses arrive here as
-// filled paths too.
-class RecordingContext : public juce::LowLevelGraphicsContext
+// filled paths too. Text is not recorded.
+class RecordingContext : public sumfloor::compat::TextlessGraphicsContext
 {
 public:
     struct Fill
@@ -26,7 +26,6 @@ public:
     bool isVectorDevice() const override { return true; }
     void setOrigin (juce::Point<int>) override {}
     void addTransform (const juce::AffineTransform&) override {}
-    float getPhysicalPixelScaleFactor() override { return 1.0f; }
     bool clipToRectangle (const juce::Rectangle<int>&) override { return true; }
     bool clipToRectangleList (const juce::RectangleList<int>&) override { return true; }
     void excludeClipRectangle (const juce::Rectangle<int>&) override {}
@@ -53,13 +52,12 @@ public:
     void drawLine (const juce::Line<float>&) override {}
     void setFont (const juce::Font& newFont) override { font = newFont; }
     const juce::Font& getFont() override { return font; }
-    void drawGlyph (int, const juce::AffineTransform&) override {}
 
     std::vector<Fill> fills;
 
 private:
     juce::Colour colour;
-    juce::Font font;
+    juce::Font font { makeFont (12.0f, false) };
 };
 
 constexpr auto pi = juce::MathConstants<float>::pi;
@@ -150,15 +148,17 @@ TEST (FontTest, DefaultSansSerifResolvesToAnInstalledFont)
         EXPECT_TRUE (juce::Font::findAllTypefaceNames().contains (typeface->getName())) << typeface->getName();
         EXPECT_EQ (typeface->getStyle().containsIgnoreCase ("Bold"), bold) << typeface->getStyle();
 
-        juce::Array<int> glyphs;
-        juce::Array<float> offsets;
-        typeface->getGlyphPositions ("S", glyphs, offsets);
-        ASSERT_EQ (glyphs.size(), 1);
+        juce::GlyphArrangement letter;
+        letter.addLineOfText (font, "S", 0.0f, 0.0f);
+        ASSERT_EQ (letter.getNumGlyphs(), 1);
 
         juce::Path outline;
-        EXPECT_TRUE (typeface->getOutlineForGlyph (glyphs.getFirst(), outline));
+        letter.getGlyph (0).createPath (outline);
         EXPECT_FALSE (outline.isEmpty());
-        EXPECT_GT (font.getStringWidthFloat ("Sumfloor"), 20.0f);
+
+        juce::GlyphArrangement name;
+        name.addLineOfText (font, "Sumfloor", 0.0f, 0.0f);
+        EXPECT_GT (name.getBoundingBox (0, -1, true).getWidth(), 20.0f);
     }
 }
 

@@ -1,7 +1,9 @@
 // The plug-in factory as a VST3 host reads it straight from the module: the
-// factory's own information, its two classes with their categories, names,
+// factory's own information, its classes (the component and the controller, and
+// on JUCE 8 the wrapper's compatibility class) with their categories, names,
 // versions and class IDs, and a clean exit.
 
+#include "FrameworkFacts.h"
 #include "Vst3Module.h"
 
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
@@ -12,6 +14,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -33,6 +36,7 @@ ClassID toClassID (const TUID cid)
 // Two words most significant byte first, then "Qntm" and "Smfl".
 constexpr ClassID componentID { 0xAB, 0xCD, 0xEF, 0x01, 0x91, 0x82, 0xFA, 0xEB, 'Q', 'n', 't', 'm', 'S', 'm', 'f', 'l' };
 constexpr ClassID controllerID { 0xAB, 0xCD, 0xEF, 0x01, 0x12, 0x34, 0xAB, 0xCD, 'Q', 'n', 't', 'm', 'S', 'm', 'f', 'l' };
+constexpr ClassID compatibilityID { 0xAB, 0xCD, 0xEF, 0x01, 0xC0, 0xDE, 0xF0, 0x0D, 'Q', 'n', 't', 'm', 'S', 'm', 'f', 'l' };
 
 std::string toUtf8 (const char16* text)
 {
@@ -75,18 +79,25 @@ TEST_F (FactoryTest, FactoryInfoNamesTheVendorOnly)
 
 TEST_F (FactoryTest, ListsTheComponentAndTheControllerWithTheirIdentity)
 {
+    const auto* framework = sumfloor::host::frameworkFacts();
+    ASSERT_NE (framework, nullptr) << "no expected facts for JUCE " SUMFLOOR_JUCE_VERSION;
+
     struct Expected
     {
         const char* category;
         ClassID cid;
+        const char* subCategories;
     };
 
-    const Expected expected[] = {
-        { kVstAudioEffectClass, componentID },
-        { kVstComponentControllerClass, controllerID },
+    std::vector<Expected> expected {
+        { kVstAudioEffectClass, componentID, "Fx|Spatial" },
+        { kVstComponentControllerClass, controllerID, "Fx|Spatial" },
     };
 
-    ASSERT_EQ (module.factory->countClasses(), 2);
+    if (framework->hasCompatibilityClass)
+        expected.push_back ({ "Plugin Compatibility Class", compatibilityID, "" });
+
+    ASSERT_EQ (module.factory->countClasses(), (int32) expected.size());
 
     auto* factory2 = query<IPluginFactory2>();
     auto* factory3 = query<IPluginFactory3>();
@@ -118,13 +129,13 @@ TEST_F (FactoryTest, ListsTheComponentAndTheControllerWithTheirIdentity)
             EXPECT_EQ (toClassID (info.cid), e.cid);
 
             EXPECT_STREQ (info2.name, "Sumfloor");
-            EXPECT_STREQ (info2.subCategories, "Fx|Spatial");
+            EXPECT_STREQ (info2.subCategories, e.subCategories);
             EXPECT_STREQ (info2.vendor, "Quintmere");
             EXPECT_STREQ (info2.version, "0.1.0");
             // The SDK version string is the one of the VST3 SDK that the framework
-            // bundles and builds the wrapper with; JUCE 7.0.5 bundles 3.7.2.
+            // bundles and builds the wrapper with.
             EXPECT_STREQ (info2.sdkVersion, kVstVersionString);
-            EXPECT_STREQ (info2.sdkVersion, "VST 3.7.2");
+            EXPECT_STREQ (info2.sdkVersion, framework->sdkVersion);
             EXPECT_EQ (info2.cardinality, 0x7FFFFFFF);
             EXPECT_EQ (info2.classFlags, 0u);
             EXPECT_EQ (toClassID (info2.cid), e.cid);
@@ -132,7 +143,7 @@ TEST_F (FactoryTest, ListsTheComponentAndTheControllerWithTheirIdentity)
             EXPECT_EQ (toUtf8 (infoW.name), "Sumfloor");
             EXPECT_EQ (toUtf8 (infoW.vendor), "Quintmere");
             EXPECT_EQ (toUtf8 (infoW.version), "0.1.0");
-            EXPECT_STREQ (infoW.subCategories, "Fx|Spatial");
+            EXPECT_STREQ (infoW.subCategories, e.subCategories);
             EXPECT_EQ (infoW.classFlags, 0u);
             EXPECT_EQ (toClassID (infoW.cid), e.cid);
         }

@@ -3,6 +3,7 @@
 // restores, and the audio that comes back, which must equal the processor's own
 // output sample for sample.
 
+#include "FrameworkFacts.h"
 #include "HostedPlugin.h"
 #include "RenderScript.h"
 
@@ -70,8 +71,10 @@ TEST (HostedPlugin, ScanListsOneStereoEffectWithTheBundlesIdentity)
     EXPECT_EQ (description.version, "0.1.0");
     EXPECT_EQ (description.category, "Fx|Spatial");
     EXPECT_FALSE (description.isInstrument);
-    EXPECT_EQ (description.numInputChannels, 2);
-    EXPECT_EQ (description.numOutputChannels, 2);
+    const auto* framework = sumfloor::host::frameworkFacts();
+    ASSERT_NE (framework, nullptr) << "no expected facts for JUCE " SUMFLOOR_JUCE_VERSION;
+    EXPECT_EQ (description.numInputChannels, framework->scannedChannels);
+    EXPECT_EQ (description.numOutputChannels, framework->scannedChannels);
     EXPECT_EQ (description.fileOrIdentifier, builtBundle().getFullPathName());
 }
 
