@@ -1,0 +1,48 @@
+#pragma once
+
+// The built Sumfloor.lv2 loaded the way an LV2 host loads it through JUCE's LV2
+// hosting layer: found by its URI in the build's LV2 folder and instantiated in
+// this process. Also what a host saves of it (the processor's blob inside the
+// LV2 state) and how a state carrying a blob of its own is made.
+//
+// The calls must come from the message thread. The hosting layer also searches
+// ~/.lv2, so the test programs run with HOME set to an empty folder of the
+// build's: an installed copy of the plug-in is never the one tested.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <map>
+#include <memory>
+
+namespace sumfloor::lv2
+{
+
+inline constexpr const char* pluginUri = "https://quintmere.com/plugins/sumfloor";
+
+juce::File builtBundle();
+
+// What a host's scan of the build's LV2 folder lists for the plug-in's URI.
+juce::OwnedArray<juce::PluginDescription> scanBundle();
+
+// A new instance created from the scanned description. Fails the calling test
+// when the plug-in does not load.
+std::unique_ptr<juce::AudioPluginInstance> createHostedInstance (double sampleRate = 48000.0, int blockSize = 512);
+
+// The hosted parameter with the given name; fails the calling test when there is none.
+juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& hosted, const juce::String& name);
+
+// Sets a hosted parameter to the normalised value at which the host sends the
+// plug-in exactly the given plain value (the host maps its normalised values
+// linearly onto the range the description declares).
+void setPlainValue (juce::AudioProcessorParameter& parameter, float minimum, float maximum, float plainValue);
+
+// The processor's blob inside a state the LV2 host saved (empty when it has none),
+// and a copy of that host state carrying another blob instead.
+juce::MemoryBlock processorBlob (const juce::MemoryBlock& hostState);
+juce::MemoryBlock hostStateCarrying (const juce::MemoryBlock& hostState, const juce::MemoryBlock& blob);
+
+// The plain values of the four parameters in a processor's blob, by ID: the
+// first entry of each.
+std::map<juce::String, double> parameterValuesIn (const juce::MemoryBlock& blob);
+
+} // namespace sumfloor::lv2
