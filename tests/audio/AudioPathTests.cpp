@@ -476,14 +476,13 @@ TEST (CompatSmoothedValue, IgnoresTargetsApproximatelyEqualToThePresentOne)
         EXPECT_EQ (smoother.isSmoothing(), c.glides) << c.present << " -> " << c.next;
         EXPECT_EQ (smoother.getTargetValue(), c.glides ? c.next : c.present);
 
-       #if JUCE_MAJOR_VERSION < 8
-        // The framework's own smoother compares exactly: any change glides.
+        // The framework's own smoother: 7.0.5 compares exactly, so any change
+        // glides; from 7.0.6 on it follows the same rule as this one.
         juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> framework;
         framework.reset (48000.0, 0.05);
         framework.setCurrentAndTargetValue (c.present);
         framework.setTargetValue (c.next);
-        EXPECT_TRUE (framework.isSmoothing());
-       #endif
+        EXPECT_EQ (framework.isSmoothing(), JUCE_VERSION < 0x070006 || c.glides);
     }
 
     const Case linearCases[] = { { 0.0f, 1.0e-39f, false },
