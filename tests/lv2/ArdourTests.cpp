@@ -95,14 +95,8 @@ std::unique_ptr<ArdourRun> runArdour()
     const auto script = run->folder.getChildFile ("session.lua");
     script.replaceWithText (sessionScript (run->folder.getChildFile ("session"), run->exports));
 
-    juce::StringArray command { "env", "HOME=" + home.getFullPathName(), "LV2_PATH=" SUMFLOOR_LV2_FOLDER };
-
-    // A sanitized plug-in in Ardour: the runtime comes first, and Ardour's own
-    // leaks at exit are not the plug-in's (the JUCE host tests check those).
-    if (const juce::String preload { SUMFLOOR_ARDOUR_PRELOAD }; preload.isNotEmpty())
-        command.addArray ({ "LD_PRELOAD=" + preload, "ASAN_OPTIONS=detect_leaks=0:halt_on_error=1" });
-
-    command.addArray ({ interpreter.getFullPathName(), script.getFullPathName() });
+    const juce::StringArray command { "env", "HOME=" + home.getFullPathName(), "LV2_PATH=" SUMFLOOR_LV2_FOLDER,
+                                      interpreter.getFullPathName(), script.getFullPathName() };
     juce::ChildProcess ardour;
 
     if (! ardour.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))

@@ -1,6 +1,7 @@
-// The built bundle as a host's LV2 discovery (lilv) reads it: the plug-in's URI,
-// name, vendor and ports, the features it requires and the four parameters it
-// offers, with their ranges, defaults and the slope's scale points.
+// The built bundle as a host's LV2 discovery (lilv) reads it among all the
+// others: the plug-in's URI, name, vendor, class and ports, the features it
+// requires and the four parameters it offers, with their ranges, defaults and
+// the slope's scale points.
 
 #include <lilv/lilv.h>
 
@@ -21,17 +22,15 @@ struct Discovery : ::testing::Test
 {
     void SetUp() override
     {
+        // Everything a host loads: ~/.lv2 (in the tests' home, a link to the built
+        // bundle) and the system's LV2 folders, vocabularies included.
         world = lilv_world_new();
         ASSERT_NE (world, nullptr);
-        lilv_world_load_specifications (world);
-
-        auto* bundleUri = lilv_new_file_uri (world, nullptr, SUMFLOOR_LV2_BUNDLE "/");
-        lilv_world_load_bundle (world, bundleUri);
-        lilv_node_free (bundleUri);
+        lilv_world_load_all (world);
 
         auto* uri = node (pluginUri);
         plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uri);
-        ASSERT_NE (plugin, nullptr) << "no plug-in " << pluginUri << " in " << SUMFLOOR_LV2_BUNDLE;
+        ASSERT_NE (plugin, nullptr) << "no plug-in " << pluginUri << " (~/.lv2 should hold " << SUMFLOOR_LV2_BUNDLE << ")";
 
         // The description files the manifest points to, which lilv reads on demand.
         ASSERT_GT (lilv_world_load_resource (world, uri), 0);
@@ -88,6 +87,9 @@ TEST_F (Discovery, ListsThePluginWithItsNameAndVendor)
     auto* name = lilv_plugin_get_name (plugin);
     EXPECT_EQ (text (name), "Sumfloor");
     lilv_node_free (name);
+
+    // The class hosts sort plug-ins by: the plain plug-in class, no other type.
+    EXPECT_EQ (text (lilv_plugin_class_get_uri (lilv_plugin_get_class (plugin))), lv2 + "Plugin");
 
     auto* author = lilv_plugin_get_author_name (plugin);
     EXPECT_EQ (text (author), "Quintmere");

@@ -29,24 +29,22 @@ BlobPosition findBlob (const juce::String& stateText)
     const auto close = open < 0 ? -1 : stateText.indexOfChar (open + 1, '"');
     return close < 0 ? BlobPosition {} : BlobPosition { open + 1, close };
 }
+
+// The scan a host makes at start: the format reads the default folders when it
+// is created. (Reading more folders with searchPathsForPlugins has lilv load
+// everything a second time, which leaks its plug-in classes.)
+juce::OwnedArray<juce::PluginDescription> scan (juce::LV2PluginFormat& format)
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, pluginUri);
+    return found;
+}
 } // namespace
 
 juce::File builtBundle()
 {
     return juce::File (juce::CharPointer_UTF8 (SUMFLOOR_LV2_BUNDLE));
 }
-
-namespace
-{
-juce::OwnedArray<juce::PluginDescription> scan (juce::LV2PluginFormat& format)
-{
-    format.searchPathsForPlugins (juce::FileSearchPath (builtBundle().getParentDirectory().getFullPathName()), false, false);
-
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, pluginUri);
-    return found;
-}
-} // namespace
 
 juce::OwnedArray<juce::PluginDescription> scanBundle()
 {
@@ -61,8 +59,8 @@ std::unique_ptr<juce::AudioPluginInstance> createHostedInstance (double sampleRa
 
     if (found.size() != 1)
     {
-        ADD_FAILURE() << "the scan of " << builtBundle().getParentDirectory().getFullPathName() << " listed "
-                      << found.size() << " plug-ins for " << pluginUri;
+        ADD_FAILURE() << "the scan listed " << found.size() << " plug-ins for " << pluginUri
+                      << " (~/.lv2 should hold " << builtBundle().getFullPathName() << ")";
         return nullptr;
     }
 

@@ -1,13 +1,13 @@
 #pragma once
 
 // The built Sumfloor.lv2 loaded the way an LV2 host loads it through JUCE's LV2
-// hosting layer: found by its URI in the build's LV2 folder and instantiated in
-// this process. Also what a host saves of it (the processor's blob inside the
-// LV2 state) and how a state carrying a blob of its own is made.
+// hosting layer: found by its URI among the plug-ins in ~/.lv2 and the system's
+// LV2 folders, and instantiated in this process. Also what a host saves of it
+// (the processor's blob inside the LV2 state) and how a state carrying a blob of
+// its own is made.
 //
-// The calls must come from the message thread. The hosting layer also searches
-// ~/.lv2, so the test programs run with HOME set to an empty folder of the
-// build's: an installed copy of the plug-in is never the one tested.
+// The calls must come from the message thread. The test programs run with HOME
+// set to a folder of the build's whose ~/.lv2 holds the built bundle alone.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -21,7 +21,7 @@ inline constexpr const char* pluginUri = "https://quintmere.com/plugins/sumfloor
 
 juce::File builtBundle();
 
-// What a host's scan of the build's LV2 folder lists for the plug-in's URI.
+// What a host's scan lists for the plug-in's URI.
 juce::OwnedArray<juce::PluginDescription> scanBundle();
 
 // A new instance created from the scanned description. Fails the calling test
