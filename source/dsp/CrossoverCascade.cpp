@@ -255,7 +255,13 @@ void processSamples (const CrossoverFilters& filters, CrossoverGlide& crossoverG
         {
             const auto samples = lanes::descendingFrom (t);
             const auto stageCoefficients = CoefficientLanes::select (samples >= latestFrom, latest, previous);
-            highPass = cascade.step (stageCoefficients, x, unusedLowPass, (samples >= 0) & (samples < numSamples));
+
+            // Past the pipeline's first steps and before its last ones, every lane
+            // holds a sample and takes its new state.
+            if (t >= lag && t < numSamples)
+                highPass = cascade.step (stageCoefficients, x, unusedLowPass);
+            else
+                highPass = cascade.step (stageCoefficients, x, unusedLowPass, (samples >= 0) & (samples < numSamples));
         }
         else
         {
