@@ -18,6 +18,10 @@
  #define SUMFLOOR_VECTOR_LANES 0
 #endif
 
+#if SUMFLOOR_VECTOR_LANES && defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace sumfloor::dsp::lanes
 {
 
@@ -47,7 +51,15 @@ inline Lanes shiftIn (Lanes lanes, float first) noexcept
 
 // Lanes 0 and 1, or 2 and 3, widened to double.
 inline Wide widenLow (Lanes lanes) noexcept { return __builtin_convertvector (__builtin_shufflevector (lanes, lanes, 0, 1), Wide); }
-inline Wide widenHigh (Lanes lanes) noexcept { return __builtin_convertvector (__builtin_shufflevector (lanes, lanes, 2, 3), Wide); }
+inline Wide widenHigh (Lanes lanes) noexcept
+{
+   #if defined(__SSE2__)
+    // GCC otherwise widens the two lanes one by one.
+    return (Wide) _mm_cvtps_pd (_mm_movehl_ps ((__m128) lanes, (__m128) lanes));
+   #else
+    return __builtin_convertvector (__builtin_shufflevector (lanes, lanes, 2, 3), Wide);
+   #endif
+}
 
 #else
 
