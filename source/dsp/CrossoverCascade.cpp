@@ -277,7 +277,7 @@ void processSamples (const CrossoverFilters& filters, CrossoverGlide& crossoverG
         const auto w = width.getNextValue();
         const auto s = listen ? 0.0f : w * hi;
 
-        meters.step (decltype (general)::value && i < latestFrom ? previous : latest, lanes::make (mid, side, s, 0.0f), meterTaps[i]);
+        meters.step (decltype (general)::value && i < latestFrom ? previous : latest, lanes::make (mid, side, s, s), meterTaps[i]);
 
         if constexpr (decltype (general)::value)
         {
