@@ -165,16 +165,17 @@ forcedinline void advanceCrossover (const CrossoverFilters& filters, CrossoverGl
         crossover.getNextValue();
 }
 
-// The meters' low-passed outputs of a block's last two runs of 16 samples, by
-// sample index; each is written before it is read.
+// The meters' low-passed outputs of a block's last 16 samples, by sample index;
+// each is written before it is read.
 class MeterTaps
 {
 public:
     Lanes& operator[] (int i) noexcept { return outputs[i & mask]; }
 
 private:
-    static constexpr int mask = 2 * cutoffUpdateInterval - 1;
-    Lanes outputs[2 * cutoffUpdateInterval];
+    static constexpr int size = 16;
+    static constexpr int mask = size - 1;
+    Lanes outputs[size];
 };
 
 // The four high-pass stages run as a pipeline across the lanes of one lane set:
@@ -219,25 +220,30 @@ void processSamples (const CrossoverFilters& filters, CrossoverGlide& crossoverG
     auto width = widthGlide;
     MeterTaps meterTaps;
     Lanes highPass = lanes::broadcast (0.0f);
-    auto midEnergy = sums.mid, sideEnergyIn = sums.sideIn, sideEnergyOut = sums.sideOut;
-    const auto decay = sums.decay;
+    // The energy sums in two pairs, the meters' lanes widened: mid and input
+    // side, then output side (beside an unused lane).
+    auto midAndSideInEnergy = lanes::Wide { sums.mid, sums.sideIn };
+    auto sideOutEnergy = lanes::Wide { sums.sideOut, 0.0 };
+    const auto decay = lanes::broadcastWide (sums.decay);
 
     // The energy sums take each low-passed sample that the meters leave in the
-    // ring a run of 16 after it was made, so that their operations never wait for
-    // the filters.
-    constexpr int energyLag = cutoffUpdateInterval;
+    // ring a few steps after it was made, so that their operations do not wait
+    // for the filters, and only those few remain after the block's last step.
+    constexpr int energyLag = 8;
+    static_assert (energyLag < 16, "the ring keeps the meters' outputs of the last 16 samples");
 
     const auto accumulate = [&] (int i)
     {
         const auto& lowPass = meterTaps[i];
-        midEnergy = meter::accumulate (midEnergy, decay, lowPass[0]);
-        sideEnergyIn = meter::accumulate (sideEnergyIn, decay, lowPass[1]);
+        midAndSideInEnergy = meter::accumulate (midAndSideInEnergy, decay, lanes::widenLow (lowPass));
 
         if constexpr (! listen)
-            sideEnergyOut = meter::accumulate (sideEnergyOut, decay, lowPass[2]);
+            sideOutEnergy = meter::accumulate (sideOutEnergy, decay, lanes::widenHigh (lowPass));
     };
 
-    const auto step = [&] (int t, auto general)
+    // One step at t. A general step adds the sample energyLag behind its own to
+    // the energy sums where there is one; a steady step where `accumulates` says.
+    const auto step = [&] (int t, auto general, auto accumulates)
     {
         const auto entering = t < numSamples ? (left[t] - right[t]) * 0.5f : 0.0f;
         const auto x = lanes::shiftIn (highPass, entering);
@@ -249,7 +255,13 @@ void processSamples (const CrossoverFilters& filters, CrossoverGlide& crossoverG
         {
             const auto samples = lanes::descendingFrom (t);
             const auto stageCoefficients = CoefficientLanes::select (samples >= latestFrom, latest, previous);
-            highPass = cascade.step (stageCoefficients, x, unusedLowPass, (samples >= 0) & (samples < numSamples));
+
+            // Past the pipeline's first steps and before its last ones, every lane
+            // holds a sample and takes its new state.
+            if (t >= lag && t < numSamples)
+                highPass = cascade.step (stageCoefficients, x, unusedLowPass);
+            else
+                highPass = cascade.step (stageCoefficients, x, unusedLowPass, (samples >= 0) & (samples < numSamples));
         }
         else
         {
@@ -265,10 +277,17 @@ void processSamples (const CrossoverFilters& filters, CrossoverGlide& crossoverG
         const auto w = width.getNextValue();
         const auto s = listen ? 0.0f : w * hi;
 
-        meters.step (decltype (general)::value && i < latestFrom ? previous : latest, lanes::make (mid, side, s, 0.0f), meterTaps[i]);
+        meters.step (decltype (general)::value && i < latestFrom ? previous : latest, lanes::make (mid, side, s, s), meterTaps[i]);
 
-        if (i >= energyLag)
+        if constexpr (decltype (general)::value)
+        {
+            if (i >= energyLag)
+                accumulate (i - energyLag);
+        }
+        else if constexpr (decltype (accumulates)::value)
+        {
             accumulate (i - energyLag);
+        }
 
         if constexpr (listen)
         {
@@ -318,16 +337,22 @@ void processSamples (const CrossoverFilters& filters, CrossoverGlide& crossoverG
 
         const auto runEnd = std::min (runStart + cutoffUpdateInterval, numSamples + delay);
         const auto steadyFrom = std::max (runStart, latestFrom + delay), steadyTo = std::min (runEnd, numSamples);
+
+        // Steady steps from accumulateFrom on have a sample energyLag behind theirs.
+        constexpr int accumulateFrom = delay + energyLag;
         int t = runStart;
 
         for (; t < runEnd && (t < steadyFrom || t >= steadyTo); ++t)
-            step (t, std::true_type {});
+            step (t, std::true_type {}, std::false_type {});
+
+        for (; t < std::min (steadyTo, accumulateFrom); ++t)
+            step (t, std::false_type {}, std::false_type {});
 
         for (; t < steadyTo; ++t)
-            step (t, std::false_type {});
+            step (t, std::false_type {}, std::true_type {});
 
         for (; t < runEnd; ++t)
-            step (t, std::true_type {});
+            step (t, std::true_type {}, std::false_type {});
     }
 
     for (int i = std::max (0, numSamples - energyLag); i < numSamples; ++i)
@@ -338,11 +363,11 @@ void processSamples (const CrossoverFilters& filters, CrossoverGlide& crossoverG
     cascade.write (filters.sideHighPass, numStages);
     meters.write (filters.meterLowPass, listen ? 2 : 3);
 
-    sums.mid = midEnergy;
-    sums.sideIn = sideEnergyIn;
+    sums.mid = midAndSideInEnergy[0];
+    sums.sideIn = midAndSideInEnergy[1];
 
     if constexpr (! listen)
-        sums.sideOut = sideEnergyOut;
+        sums.sideOut = sideOutEnergy[0];
 }
 } // namespace
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// Four floats worked on lane by lane, for the pipelined filter loop. Each lane
+// Four floats (and pairs of doubles) worked on lane by lane, for the pipelined filter loop. Each lane
 // operation is the single IEEE operation a scalar statement would perform, so
 // four filters run side by side give the bits of four filters run one by one.
 //
@@ -18,6 +18,10 @@
  #define SUMFLOOR_VECTOR_LANES 0
 #endif
 
+#if SUMFLOOR_VECTOR_LANES && defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace sumfloor::dsp::lanes
 {
 
@@ -28,11 +32,14 @@ inline constexpr bool usesVectorRegisters = SUMFLOOR_VECTOR_LANES != 0;
 using Lanes = float __attribute__ ((vector_size (16)));
 using Indices = std::int32_t __attribute__ ((vector_size (16)));
 using Flags = Indices; // all bits set in a lane that is flagged
+using Wide = double __attribute__ ((vector_size (16))); // two doubles
 
 inline Lanes broadcast (float x) noexcept { return Lanes {} + x; }
 inline Lanes make (float a, float b, float c, float d) noexcept { return Lanes { a, b, c, d }; }
 inline Lanes select (Flags which, Lanes a, Lanes b) noexcept { return which ? a : b; }
 inline Indices descendingFrom (int t) noexcept { return t - Indices { 0, 1, 2, 3 }; }
+
+inline Wide broadcastWide (double x) noexcept { return Wide {} + x; }
 
 // Lane k moves to lane k + 1, the last lane drops out and `first` enters lane 0.
 inline Lanes shiftIn (Lanes lanes, float first) noexcept
@@ -40,6 +47,18 @@ inline Lanes shiftIn (Lanes lanes, float first) noexcept
     auto shifted = __builtin_shufflevector (lanes, Lanes {}, 4, 0, 1, 2);
     shifted[0] = first;
     return shifted;
+}
+
+// Lanes 0 and 1, or 2 and 3, widened to double.
+inline Wide widenLow (Lanes lanes) noexcept { return __builtin_convertvector (__builtin_shufflevector (lanes, lanes, 0, 1), Wide); }
+inline Wide widenHigh (Lanes lanes) noexcept
+{
+   #if defined(__SSE2__)
+    // GCC otherwise widens the two lanes one by one.
+    return (Wide) _mm_cvtps_pd (_mm_movehl_ps ((__m128) lanes, (__m128) lanes));
+   #else
+    return __builtin_convertvector (__builtin_shufflevector (lanes, lanes, 2, 3), Wide);
+   #endif
 }
 
 #else
@@ -57,6 +76,14 @@ using Lanes = Quad<float>;
 using Indices = Quad<int>;
 using Flags = Quad<bool>;
 
+struct Wide
+{
+    double v[2];
+
+    double operator[] (int k) const noexcept { return v[k]; }
+    double& operator[] (int k) noexcept { return v[k]; }
+};
+
 template <typename T, typename Operation>
 Quad<T> laneWise (const Quad<T>& a, const Quad<T>& b, Operation operation) noexcept
 {
@@ -71,7 +98,11 @@ inline Flags operator& (const Flags& a, const Flags& b) noexcept { return laneWi
 inline Flags operator>= (const Indices& a, int b) noexcept { return { { a.v[0] >= b, a.v[1] >= b, a.v[2] >= b, a.v[3] >= b } }; }
 inline Flags operator< (const Indices& a, int b) noexcept { return { { a.v[0] < b, a.v[1] < b, a.v[2] < b, a.v[3] < b } }; }
 
+inline Wide operator+ (const Wide& a, const Wide& b) noexcept { return { { a.v[0] + b.v[0], a.v[1] + b.v[1] } }; }
+inline Wide operator* (const Wide& a, const Wide& b) noexcept { return { { a.v[0] * b.v[0], a.v[1] * b.v[1] } }; }
+
 inline Lanes broadcast (float x) noexcept { return { { x, x, x, x } }; }
+inline Wide broadcastWide (double x) noexcept { return { { x, x } }; }
 inline Lanes make (float a, float b, float c, float d) noexcept { return { { a, b, c, d } }; }
 inline Indices descendingFrom (int t) noexcept { return { { t, t - 1, t - 2, t - 3 } }; }
 
@@ -85,6 +116,9 @@ inline Lanes shiftIn (const Lanes& lanes, float first) noexcept
 {
     return { { first, lanes.v[0], lanes.v[1], lanes.v[2] } };
 }
+
+inline Wide widenLow (const Lanes& lanes) noexcept { return { { (double) lanes.v[0], (double) lanes.v[1] } }; }
+inline Wide widenHigh (const Lanes& lanes) noexcept { return { { (double) lanes.v[2], (double) lanes.v[3] } }; }
 
 #endif
 

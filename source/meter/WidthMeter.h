@@ -12,11 +12,13 @@ namespace sumfloor::meter
 // Per-sample decay of the energy sums for a sample rate: a time constant of 0.3 s.
 double decayFor (double sampleRate);
 
-// One step of a leaky energy sum: decay × energy + sample², in double precision.
-inline double accumulate (double energy, double decay, float sample) noexcept
+// One step of a leaky energy sum: decay × energy + sample², in double precision,
+// from the sample widened to double. Works alike on one sum or on several side
+// by side, lane by lane.
+template <typename Energy>
+inline Energy accumulate (Energy energy, Energy decay, Energy widenedSample) noexcept
 {
-    const auto widened = static_cast<double> (sample);
-    return decay * energy + widened * widened;
+    return decay * energy + widenedSample * widenedSample;
 }
 
 // The width in percent that a side energy gives beside a mid energy: 0 mono,
