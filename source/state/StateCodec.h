@@ -30,7 +30,7 @@
 // REFUSED, with nothing changed and nothing reported: a blob of 8 bytes or
 // fewer, another magic, a length field of 0 or with its top bit set, a root of
 // another name, and every text outside the shape that hasStateShape
-// (StateText.h) describes: one that is not strict UTF-8, is longer than 64 KiB,
+// (StateText.h) describes: one that is not strict UTF-8, is longer than 2 MiB,
 // holds a document type, an instruction, a comment, CDATA, text, nesting below
 // the children, more than 64 children or 8 attributes to an element, an
 // attribute named twice, a name that is not plain ASCII, an attribute on the

@@ -195,7 +195,7 @@ private:
             return false;
 
         const auto quote = text[position++];
-        const auto start = position;
+        std::size_t characters = 0;
 
         while (position < text.size() && text[position] != quote)
         {
@@ -213,9 +213,13 @@ private:
             {
                 ++position;
             }
+
+            // A reference, or the first byte of a UTF-8 sequence, is one character.
+            if ((c & 0xc0) != 0x80 && ++characters > mostValueCharacters)
+                return false;
         }
 
-        return expect (quote) && position - 1 - start <= mostValueBytes;
+        return expect (quote);
     }
 
     // Attributes up to the end of a tag, each name once.

@@ -11,12 +11,18 @@ namespace sumfloor::state
 {
 
 // The most a text, an element count and a name or value may hold. A state this
-// plug-in writes is about 220 bytes of 5 elements.
-inline constexpr std::size_t mostTextBytes = 65536;
+// plug-in writes is about 220 bytes of 5 elements. A value is bounded in
+// characters, a reference counting as one, because the framework's writer
+// escapes characters that a host or a hand may have left plain (a '^' becomes
+// "&#94;"): a restored state must still be accepted once it is saved again. The
+// text's bound leaves room for that too: 68 children (a restore adds one for
+// each parameter that lacks one) of 8 attributes, each value of 256 characters
+// written as references of up to 10 bytes, stay well below it.
+inline constexpr std::size_t mostTextBytes = 2 * 1024 * 1024;
 inline constexpr std::size_t mostChildren = 64;
 inline constexpr std::size_t mostAttributes = 8;
 inline constexpr std::size_t mostNameBytes = 64;
-inline constexpr std::size_t mostValueBytes = 256;
+inline constexpr std::size_t mostValueCharacters = 256;
 
 // The text the framework's getXmlFromBinary would parse from a blob: after the
 // magic "VC2!" and the length field, as much as both the field and the data

@@ -110,6 +110,8 @@ const Form accepted[] = {
                                               "<PARAM id=\"listen\" value=\"0\"/><PARAM id=\"slope\" value=\"2\"/><PARAM id=\"width\" value=\"150\"/>") },
     { "characters_beyond_ascii_in_values", state (children + "<PARAM id=\"n\xc3\xa4me\" value=\"\xe2\x82\xac\xf0\x9f\x8e\xb5\"/>") },
     { "sixty_four_children", state (children + repeated ("<K/>", 60)) },
+    { "value_the_writer_escapes", state (children + "<PARAM id=\"" + repeated ("^", 256) + "\" value=\"0\"/>") },
+    { "value_of_256_references", state (children + "<K a=\"" + repeated ("&#94;", 256) + "\"/>") },
     { "cut_at_a_zero_byte", state (children) + std::string (1, '\0') + "<junk" },
 };
 
@@ -129,8 +131,9 @@ const Form refused[] = {
     { "other_encoding", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Sumfloor>" + children + "</Sumfloor>" },
     { "byte_order_mark", "\xef\xbb\xbf" + state (children) },
     { "sixty_five_children", state (children + repeated ("<K/>", 61)) },
+    { "value_of_257_characters", state (children + "<K a=\"" + repeated ("\xc3\xa4", 257) + "\"/>") },
     { "nine_attributes", state (children + "<K a=\"\" b=\"\" c=\"\" d=\"\" e=\"\" f=\"\" g=\"\" h=\"\" i=\"\"/>") },
-    { "longer_than_64_kib", state (children + repeated (" ", 65536)) },
+    { "longer_than_2_mib", state (children + repeated (" ", 2 * 1024 * 1024)) },
     { "null_character_reference", state (children + "<K a=\"&#0;\"/>") },
     { "surrogate_reference", state (children + "<K a=\"&#xD800;\"/>") },
     { "unknown_entity", state (children + "<K a=\"&nbsp;\"/>") },
