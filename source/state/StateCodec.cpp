@@ -59,11 +59,45 @@ NamedValues namedValues (juce::AudioProcessorValueTreeState& parameters, const j
 
     return named;
 }
+
+// A restored state comes back larger than it was read where the framework gives
+// a child to each parameter that had none, and a value to the child of a
+// parameter that had none. So that every state written here is accepted again,
+// a state that would go past the bounds of hasStateShape drops what no
+// parameter reads: children other than the last one with a parameter's ID,
+// then an element's attributes other than "id" and "value".
+juce::ValueTree withinBounds (juce::AudioProcessorValueTreeState& parameters, juce::ValueTree state)
+{
+    const auto readByAParameter = [&parameters, &state] (int index)
+    {
+        const auto id = state.getChild (index)[idProperty].toString();
+
+        if (parameters.getParameter (id) == nullptr)
+            return false;
+
+        for (int later = index + 1; later < state.getNumChildren(); ++later)
+            if (state.getChild (later)[idProperty].toString() == id)
+                return false;
+
+        return true;
+    };
+
+    for (int i = state.getNumChildren(); --i >= 0 && state.getNumChildren() > (int) mostChildren;)
+        if (! readByAParameter (i))
+            state.removeChild (i, nullptr);
+
+    for (auto child : state)
+        for (int i = child.getNumProperties(); --i >= 0 && child.getNumProperties() > (int) mostAttributes;)
+            if (const auto name = child.getPropertyName (i); name != idProperty && name != valueProperty)
+                child.removeProperty (name, nullptr);
+
+    return state;
+}
 } // namespace
 
 void save (juce::AudioProcessorValueTreeState& parameters, juce::MemoryBlock& destination)
 {
-    if (const auto xml = parameters.copyState().createXml())
+    if (const auto xml = withinBounds (parameters, parameters.copyState()).createXml())
         juce::AudioProcessor::copyXmlToBinary (*xml, destination);
 }
 

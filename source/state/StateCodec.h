@@ -7,7 +7,13 @@
 // bytes of the framework's one-line XML of the parameter state and a zero byte.
 // The XML is the declaration, one space and <Sumfloor> holding one
 // <PARAM id=".." value=".."/> per parameter, the value its plain value. Every
-// version of this plug-in has written this form.
+// version of this plug-in has written this form. Other children and attributes
+// a restored state held are written with it, except where the framework's
+// additions on restore (a child for each parameter without one, a value for a
+// parameter's child without one) would take it past the bounds below: then the
+// children other than the last one with a parameter's ID go first, and then an
+// element's attributes other than "id" and "value", as far as needed. So every
+// state written here is accepted again.
 //
 // ACCEPTED, and restored:
 // - every blob of that form, also with the root's name in another letter case

@@ -146,8 +146,29 @@ const Form refused[] = {
     { "second_root", state (children) + "<Sumfloor/>" },
 };
 
+// Accepted forms that restoring makes larger: the framework gives a child to
+// each parameter without one and a value to a parameter's child without one.
+// The state saved after them must still be accepted, and restore alike.
+const Form growing[] = {
+    { "sixty_four_other_children", state (repeated ("<K/>", 64)) },
+    { "sixty_four_children_of_one_parameter", state (repeated ("<PARAM id=\"freq\" value=\"80\"/>", 64)) },
+    { "sixty_children_after_three_parameters", state ("<PARAM id=\"freq\" value=\"80\"/><PARAM id=\"slope\" value=\"2\"/>"
+                                                      "<PARAM id=\"width\" value=\"150\"/>" + repeated ("<K/>", 61)) },
+    { "parameter_child_of_eight_attributes_without_value", state (children + "<PARAM id=\"width\" a=\"\" b=\"\" c=\"\" "
+                                                                  "d=\"\" e=\"\" f=\"\" g=\"\"/>") },
+};
+
+class GrowingForm : public ::testing::TestWithParam<Form> {};
+
+TEST_P (GrowingForm, IsSavedInAFormThatIsAcceptedAgain)
+{
+    const auto blob = framed (GetParam().text);
+    EXPECT_EQ (sumfloor::reliability::checkRestoredState (blob.getData(), blob.getSize()), "");
+}
+
 std::string formName (const ::testing::TestParamInfo<Form>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P (StateCodec, AcceptedForm, ::testing::ValuesIn (accepted), formName);
 INSTANTIATE_TEST_SUITE_P (StateCodec, RefusedForm, ::testing::ValuesIn (refused), formName);
+INSTANTIATE_TEST_SUITE_P (StateCodec, GrowingForm, ::testing::ValuesIn (growing), formName);
 } // namespace
