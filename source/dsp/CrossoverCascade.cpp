@@ -320,8 +320,10 @@ void processSamples (const CrossoverFilters& filters, CrossoverGlide& crossoverG
     auto upcoming = latest;
     auto upcomingChanged = numSamples > 0 && pushForRun (0, upcoming);
 
-    for (int runStart = 0; runStart < numSamples + delay; runStart += cutoffUpdateInterval)
+    for (int runStart = 0, runEnd = 0; runStart < numSamples + delay; runStart = runEnd)
     {
+        const auto nextStart = runStart + cutoffUpdateInterval;
+
         if (runStart < numSamples)
         {
             if (upcomingChanged)
@@ -331,11 +333,12 @@ void processSamples (const CrossoverFilters& filters, CrossoverGlide& crossoverG
                 latestFrom = runStart;
             }
 
-            const auto nextStart = runStart + cutoffUpdateInterval;
             upcomingChanged = nextStart < numSamples && pushForRun (nextStart, upcoming);
         }
 
-        const auto runEnd = std::min (runStart + cutoffUpdateInterval, numSamples + delay);
+        // Once the glide has arrived and no push is coming, the rest of the block
+        // is one run.
+        runEnd = upcomingChanged || crossover.isSmoothing() ? std::min (nextStart, numSamples + delay) : numSamples + delay;
         const auto steadyFrom = std::max (runStart, latestFrom + delay), steadyTo = std::min (runEnd, numSamples);
 
         // Steady steps from accumulateFrom on have a sample energyLag behind theirs.
