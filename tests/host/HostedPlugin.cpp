@@ -1,4 +1,5 @@
 #include "HostedPlugin.h"
+#include "ProcessorBlob.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@ constexpr int creationBlockSize = 512;
 
 // The wrapper's component chunk and the host's own state element around it.
 const juce::String hostStateTag { "VST3PluginState" }, componentTag { "IComponent" };
-const juce::StringArray parameterIDs { "freq", "slope", "width", "listen" };
 
 bool isWholeNumberWithin (double value, double lowest, double highest)
 {
@@ -89,18 +89,9 @@ std::map<juce::String, double> pluginParameterValues (juce::AudioPluginInstance&
 {
     juce::MemoryBlock hostState;
     hosted.getStateInformation (hostState);
-    const auto chunk = componentChunk (hostState);
 
-    // The processor's blob starts the chunk; its length field ends the text read,
-    // so the wrapper's private data after it is not parsed.
-    std::map<juce::String, double> values;
-
-    if (const auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize()))
-        for (auto* child : xml->getChildWithTagNameIterator ("PARAM"))
-            if (const auto id = child->getStringAttribute ("id"); parameterIDs.contains (id) && values.count (id) == 0)
-                values[id] = child->getDoubleAttribute ("value", std::nan (""));
-
-    return values;
+    // The processor's blob starts the chunk, the wrapper's private data after it.
+    return parameterValuesIn (componentChunk (hostState));
 }
 
 bool areLegal (const std::map<juce::String, double>& pluginValues)

@@ -4,6 +4,7 @@
 // output sample for sample.
 
 #include "FrameworkFacts.h"
+#include "HostedChecks.h"
 #include "HostedPlugin.h"
 #include "RenderScript.h"
 
@@ -65,25 +66,16 @@ TEST (HostedPlugin, ScanListsOneStereoEffectWithTheBundlesIdentity)
     ASSERT_EQ (found.size(), 1);
 
     const auto& description = *found[0];
-    EXPECT_EQ (description.pluginFormatName, "VST3");
-    EXPECT_EQ (description.name, "Sumfloor");
-    EXPECT_EQ (description.manufacturerName, "Quintmere");
     EXPECT_EQ (description.version, "0.1.0");
     EXPECT_EQ (description.category, "Fx|Spatial");
-    EXPECT_FALSE (description.isInstrument);
     const auto* framework = sumfloor::host::frameworkFacts();
     ASSERT_NE (framework, nullptr) << "no expected facts for JUCE " SUMFLOOR_JUCE_VERSION;
-    EXPECT_EQ (description.numInputChannels, framework->scannedChannels);
-    EXPECT_EQ (description.numOutputChannels, framework->scannedChannels);
-    EXPECT_EQ (description.fileOrIdentifier, builtBundle().getFullPathName());
+    expectSumfloorEffect (description, "VST3", framework->scannedChannels, builtBundle().getFullPathName());
 }
 
 TEST_F (HostedPluginTest, InstanceNamesItselfAndOffersNoMidi)
 {
-    EXPECT_EQ (hosted->getName(), "Sumfloor");
-    EXPECT_FALSE (hosted->acceptsMidi());
-    EXPECT_FALSE (hosted->producesMidi());
-    EXPECT_TRUE (hosted->hasEditor());
+    expectNamesItselfAndOffersNoMidi (*hosted);
     EXPECT_FALSE (hosted->supportsDoublePrecisionProcessing());
 }
 
@@ -120,34 +112,7 @@ TEST_F (HostedPluginTest, ListsFourParametersThenTheWrappersBypass)
 
 TEST_F (HostedPluginTest, AcceptsOnlyStereoInWithStereoOut)
 {
-    using Set = juce::AudioChannelSet;
-
-    struct Case
-    {
-        const char* name;
-        Set input, output;
-        bool supported;
-    };
-
-    const Case cases[] = {
-        { "stereo to stereo", Set::stereo(), Set::stereo(), true },
-        { "mono to mono", Set::mono(), Set::mono(), false },
-        { "stereo to mono", Set::stereo(), Set::mono(), false },
-        { "mono to stereo", Set::mono(), Set::stereo(), false },
-    };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (c.input);
-        layout.outputBuses.add (c.output);
-
-        EXPECT_EQ (hosted->checkBusesLayoutSupported (layout), c.supported);
-        EXPECT_EQ (hosted->setBusesLayout (layout), c.supported);
-        EXPECT_EQ (hosted->getChannelLayoutOfBus (true, 0), Set::stereo());
-        EXPECT_EQ (hosted->getChannelLayoutOfBus (false, 0), Set::stereo());
-    }
+    expectAcceptsOnlyStereoInWithStereoOut (*hosted);
 }
 
 TEST_F (HostedPluginTest, ReportsNoLatencyAndNoTail)

@@ -7,13 +7,12 @@
 // variable SUMFLOOR_HOST_SCREENSHOT set to a file name, the first capture is
 // also written there as a PNG, for a person to look at.
 
+#include "HostWindow.h"
 #include "HostedPlugin.h"
-#include "ScreenReader.h"
-
-#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <iostream>
 #include <thread>
@@ -21,9 +20,6 @@
 namespace
 {
 using namespace sumfloor::host;
-
-constexpr int editorWidth = 620;
-constexpr int editorHeight = 314;
 
 const juce::Colour background { 0xff14161b };
 const juce::Colour panel { 0xff1c1f26 };
@@ -55,57 +51,33 @@ bool showsThePaintedEditor (const juce::Image& editorArea)
     return isColour (editorArea, 450, 290, panel);
 }
 
-// The host's window for the plug-in's editor: a document window whose content is
-// the editor the hosted instance created.
-struct HostWindow
+// The editor's area of the host's window as it is on screen.
+juce::Image captureEditor (const ScreenReader& x, const HostWindow& host)
 {
-    explicit HostWindow (juce::AudioProcessorEditor& editorToShow)
-        : editor (editorToShow),
-          window ("Sumfloor", juce::Colours::darkgrey, 0)
+    const auto& window = host.window;
+    const auto origin = window.getLocalPoint (&host.editor, juce::Point<int>());
+    const auto whole = x.capture (host.nativeWindow(), window.getWidth(), window.getHeight());
+    return whole.isValid() ? whole.getClippedImage ({ origin.x, origin.y, host.editor.getWidth(), host.editor.getHeight() })
+                                 .createCopy()
+                           : juce::Image();
+}
+
+// Runs the message loop until the window shows the painted editor.
+juce::Image waitForPaint (const ScreenReader& x, const HostWindow& host)
+{
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + paintDeadlineMs;
+
+    while (juce::Time::getMillisecondCounterHiRes() < deadline)
     {
-        window.setUsingNativeTitleBar (false);
-        window.setTitleBarHeight (24);
-        window.setContentNonOwned (&editor, true);
-        window.setTopLeftPosition (40, 40);
-        window.setVisible (true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        auto image = captureEditor (x, host);
+
+        if (showsThePaintedEditor (image))
+            return image;
     }
 
-    void* nativeWindow() const
-    {
-        auto* peer = window.getPeer();
-        return peer != nullptr ? peer->getNativeHandle() : nullptr;
-    }
-
-    // The editor's area as it is on screen.
-    juce::Image captureEditor (const ScreenReader& x) const
-    {
-        const auto origin = window.getLocalPoint (&editor, juce::Point<int>());
-        const auto whole = x.capture (nativeWindow(), window.getWidth(), window.getHeight());
-        return whole.isValid() ? whole.getClippedImage ({ origin.x, origin.y, editor.getWidth(), editor.getHeight() })
-                                     .createCopy()
-                               : juce::Image();
-    }
-
-    // Runs the message loop until the window shows the painted editor.
-    juce::Image waitForPaint (const ScreenReader& x) const
-    {
-        const auto deadline = juce::Time::getMillisecondCounterHiRes() + paintDeadlineMs;
-
-        while (juce::Time::getMillisecondCounterHiRes() < deadline)
-        {
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-            auto image = captureEditor (x);
-
-            if (showsThePaintedEditor (image))
-                return image;
-        }
-
-        return captureEditor (x);
-    }
-
-    juce::AudioProcessorEditor& editor;
-    juce::DocumentWindow window;
-};
+    return captureEditor (x, host);
+}
 
 void saveScreenshotIfAsked (const juce::Image& image)
 {
@@ -120,34 +92,16 @@ void saveScreenshotIfAsked (const juce::Image& image)
     juce::PNGImageFormat().writeImageToStream (image, out);
 }
 
-struct HostWindowTest : ::testing::Test
+struct HostWindowTest : EditorWindowTest
 {
-    void SetUp() override
-    {
-        ASSERT_TRUE (x.isConnected()) << "no X server: run under run-with-xvfb.sh";
-        hosted = createHostedInstance();
-        ASSERT_NE (hosted, nullptr);
-    }
-
-    ScreenReader x;
-    std::unique_ptr<juce::AudioPluginInstance> hosted;
+    HostWindowTest() : EditorWindowTest (createHostedInstance) {}
 };
 
 TEST_F (HostWindowTest, EditorPaintsInARealWindowAtItsFixedSize)
 {
-    std::unique_ptr<juce::AudioProcessorEditor> editor (hosted->createEditorIfNeeded());
-    ASSERT_NE (editor, nullptr);
-    EXPECT_EQ (editor->getWidth(), editorWidth);
-    EXPECT_EQ (editor->getHeight(), editorHeight);
-    // What the host's editor reports; whether the plug-in's view lets the host
-    // resize it shows below, when the host tries.
-    EXPECT_FALSE (editor->isResizable());
-
+    showEditor (*hosted, [&] (HostWindow& host)
     {
-        HostWindow host (*editor);
-        ASSERT_NE (host.nativeWindow(), nullptr);
-
-        const auto shown = host.waitForPaint (x);
+        const auto shown = waitForPaint (x, host);
         saveScreenshotIfAsked (shown);
         ASSERT_TRUE (showsThePaintedEditor (shown));
 
@@ -155,36 +109,24 @@ TEST_F (HostWindowTest, EditorPaintsInARealWindowAtItsFixedSize)
         EXPECT_TRUE (isColour (shown, 40, 62, panel.overlaidWith (accentOrange.withAlpha ((juce::uint8) 56)), 2));
 
         // The plug-in's own window, and the host's window it is embedded in, have
-        // the editor's size (the framework's 1 x 1 helper window aside).
-        const auto isEditorSized = [] (juce::Rectangle<int> r) { return r.getWidth() == editorWidth && r.getHeight() == editorHeight; };
-        const auto windowsBelow = [&]
-        {
-            auto found = x.viewableDescendants (host.nativeWindow());
-            found.erase (std::remove_if (found.begin(), found.end(), [] (auto r) { return r.getWidth() * r.getHeight() <= 1; }),
-                         found.end());
-            return found;
-        };
-
-        const auto windows = windowsBelow();
+        // the editor's size.
+        const auto windows = windowsBelow (x, host);
         EXPECT_GE (windows.size(), 2u);
         EXPECT_TRUE (std::all_of (windows.begin(), windows.end(), isEditorSized));
 
         // The host tries to make it larger. Its own frame grows, but the plug-in's
         // window keeps its size and the area beyond it is the host's (black).
-        editor->setSize (editorWidth + 180, editorHeight + 86);
-        const auto resized = host.waitForPaint (x);
+        host.editor.setSize (editorWidth + 180, editorHeight + 86);
+        const auto resized = waitForPaint (x, host);
         ASSERT_EQ (resized.getWidth(), editorWidth + 180);
         ASSERT_TRUE (showsThePaintedEditor (resized));
         EXPECT_TRUE (isColour (resized, editorWidth + 90, editorHeight + 40, juce::Colours::black));
         EXPECT_TRUE (isColour (resized, editorWidth - 5, editorHeight - 4, background));
 
-        const auto windowsAfter = windowsBelow();
+        const auto windowsAfter = windowsBelow (x, host);
         EXPECT_GE (windowsAfter.size(), 2u);
         EXPECT_TRUE (std::all_of (windowsAfter.begin(), windowsAfter.end(), isEditorSized));
-    }
-
-    editor.reset();
-    EXPECT_EQ (hosted->getActiveEditor(), nullptr);
+    });
 }
 
 // Processes noise through the hosted instance on a thread of its own until stopped.
@@ -232,17 +174,8 @@ TEST_F (HostWindowTest, EditorOpensAndClosesRepeatedlyWhileAudioRuns)
     hosted->prepareToPlay (48000.0, 256);
 
     AudioThread audio (*hosted);
-    int painted = 0;
-
-    for (int i = 0; i < openings; ++i)
-    {
-        std::unique_ptr<juce::AudioProcessorEditor> editor (hosted->createEditorIfNeeded());
-        ASSERT_NE (editor, nullptr) << "opening " << i;
-        ASSERT_EQ (editor->getWidth(), editorWidth);
-
-        HostWindow host (*editor);
-        painted += showsThePaintedEditor (host.waitForPaint (x)) ? 1 : 0;
-    }
+    const auto painted = showEditorRepeatedly (*hosted, openings, [&] (const HostWindow& host)
+                                               { return showsThePaintedEditor (waitForPaint (x, host)); });
 
     audio.stop();
     hosted->releaseResources();
@@ -250,7 +183,6 @@ TEST_F (HostWindowTest, EditorOpensAndClosesRepeatedlyWhileAudioRuns)
     EXPECT_EQ (painted, openings);
     EXPECT_GT (audio.blocks, 0);
     EXPECT_EQ (audio.nonFiniteBlocks, 0);
-    EXPECT_EQ (hosted->getActiveEditor(), nullptr);
     std::cout << "[ figures  ] " << openings << " editor openings, " << audio.blocks << " blocks processed meanwhile\n";
 }
 

@@ -4,7 +4,9 @@
 // for sample), and the state it saves, which restores in another LV2 instance
 // and in the VST3, and the other way round.
 
+#include "../host/HostedChecks.h"
 #include "../host/HostedPlugin.h"
+#include "../host/ProcessorBlob.h"
 #include "Lv2Host.h"
 #include "RenderedAudio.h"
 
@@ -13,6 +15,7 @@
 namespace
 {
 using namespace sumfloor::lv2;
+using sumfloor::host::parameterValuesIn;
 
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
@@ -90,55 +93,19 @@ TEST (HostedLv2Scan, ListsOneStereoEffectWithThePluginsIdentity)
     const auto found = scanBundle();
     ASSERT_EQ (found.size(), 1);
 
-    const auto& description = *found[0];
-    EXPECT_EQ (description.pluginFormatName, "LV2");
-    EXPECT_EQ (description.name, "Sumfloor");
-    EXPECT_EQ (description.manufacturerName, "Quintmere");
-    EXPECT_FALSE (description.isInstrument);
-    EXPECT_EQ (description.numInputChannels, 2);
-    EXPECT_EQ (description.numOutputChannels, 2);
-    EXPECT_EQ (description.fileOrIdentifier, "https://quintmere.com/plugins/sumfloor");
+    sumfloor::host::expectSumfloorEffect (*found[0], "LV2", 2, "https://quintmere.com/plugins/sumfloor");
 }
 
 TEST_F (HostedLv2, InstanceNamesItselfOffersNoMidiAndHasNoLatency)
 {
-    EXPECT_EQ (hosted->getName(), "Sumfloor");
-    EXPECT_FALSE (hosted->acceptsMidi());
-    EXPECT_FALSE (hosted->producesMidi());
-    EXPECT_TRUE (hosted->hasEditor());
+    sumfloor::host::expectNamesItselfAndOffersNoMidi (*hosted);
     prepare (*hosted);
     EXPECT_EQ (hosted->getLatencySamples(), 0);
 }
 
 TEST_F (HostedLv2, AcceptsOnlyStereoInWithStereoOut)
 {
-    using Set = juce::AudioChannelSet;
-
-    struct Case
-    {
-        const char* name;
-        Set input, output;
-        bool supported;
-    };
-
-    const Case cases[] = {
-        { "stereo to stereo", Set::stereo(), Set::stereo(), true },
-        { "mono to mono", Set::mono(), Set::mono(), false },
-        { "stereo to mono", Set::stereo(), Set::mono(), false },
-        { "mono to stereo", Set::mono(), Set::stereo(), false },
-    };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (c.input);
-        layout.outputBuses.add (c.output);
-        EXPECT_EQ (hosted->checkBusesLayoutSupported (layout), c.supported);
-    }
-
-    EXPECT_EQ (hosted->getChannelLayoutOfBus (true, 0), Set::stereo());
-    EXPECT_EQ (hosted->getChannelLayoutOfBus (false, 0), Set::stereo());
+    sumfloor::host::expectAcceptsOnlyStereoInWithStereoOut (*hosted);
 }
 
 // The host's texts are its own: the plain number for a float, the scale point's

@@ -11,7 +11,6 @@ namespace
 // Where the plug-in's wrapper keeps the processor's blob in its LV2 state: a
 // string property, the blob in the framework's base-64 form.
 const juce::String stateStringKey = juce::String (pluginUri) + ":StateString>";
-const juce::StringArray parameterIDs { "freq", "slope", "width", "listen" };
 
 struct BlobPosition
 {
@@ -123,18 +122,6 @@ juce::MemoryBlock hostStateCarrying (const juce::MemoryBlock& hostState, const j
                                             : text.substring (0, position.start) + blob.toBase64Encoding()
                                                   + text.substring (position.end);
     return { carried.toRawUTF8(), carried.getNumBytesAsUTF8() };
-}
-
-std::map<juce::String, double> parameterValuesIn (const juce::MemoryBlock& blob)
-{
-    std::map<juce::String, double> values;
-
-    if (const auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize()))
-        for (auto* child : xml->getChildWithTagNameIterator ("PARAM"))
-            if (const auto id = child->getStringAttribute ("id"); parameterIDs.contains (id) && values.count (id) == 0)
-                values[id] = child->getDoubleAttribute ("value", std::nan (""));
-
-    return values;
 }
 
 } // namespace sumfloor::lv2

@@ -11,7 +11,6 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <map>
 #include <memory>
 
 namespace sumfloor::lv2
@@ -40,9 +39,5 @@ void setPlainValue (juce::AudioProcessorParameter& parameter, float minimum, flo
 // and a copy of that host state carrying another blob instead.
 juce::MemoryBlock processorBlob (const juce::MemoryBlock& hostState);
 juce::MemoryBlock hostStateCarrying (const juce::MemoryBlock& hostState, const juce::MemoryBlock& blob);
-
-// The plain values of the four parameters in a processor's blob, by ID: the
-// first entry of each.
-std::map<juce::String, double> parameterValuesIn (const juce::MemoryBlock& blob);
 
 } // namespace sumfloor::lv2

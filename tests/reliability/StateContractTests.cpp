@@ -3,8 +3,8 @@
 // would make of it.
 
 #include "ParameterChecks.h"
+#include "RestoreOverHeld.h"
 #include "StateCheck.h"
-#include "common/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,7 @@
 
 namespace
 {
-namespace params = sumfloor::params;
-using sumfloor::reliability::ParameterValues;
-using sumfloor::reliability::readParameters;
-
-const ParameterValues before { 250.0f, 0.0f, 40.0f, 1.0f };
-const ParameterValues carried { 80.0f, 2.0f, 150.0f, 0.0f };
+using sumfloor::reliability::carried;
 
 const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 const std::string children = "<PARAM id=\"freq\" value=\"80.0\"/><PARAM id=\"listen\" value=\"0.0\"/>"
@@ -53,24 +48,11 @@ struct Form
 
 std::ostream& operator<< (std::ostream& stream, const Form& form) { return stream << form.name; }
 
-struct Restore
-{
-    ParameterValues held, restored;
-};
-
 // The values a processor held, and those it holds once the text is restored.
-Restore restoreInto (const std::string& text)
+sumfloor::reliability::Restore restoreInto (const std::string& text)
 {
-    SumfloorProcessor processor;
-    sumfloor::test::setParameter (processor, params::freq::id, before.freq);
-    sumfloor::test::setParameter (processor, params::slope::id, before.slope);
-    sumfloor::test::setParameter (processor, params::width::id, before.width);
-    sumfloor::test::setParameter (processor, params::listen::id, before.listen);
-
-    const auto held = readParameters (processor);
     const auto blob = framed (text);
-    processor.setStateInformation (blob.getData(), (int) blob.getSize());
-    return { held, readParameters (processor) };
+    return sumfloor::reliability::restoreInto (blob.getData(), blob.getSize());
 }
 
 class AcceptedForm : public ::testing::TestWithParam<Form> {};

@@ -1,20 +1,16 @@
 // The fuzzer's seed corpus replayed as tests: each seed has the effect its name
 // promises on a processor holding other values, and keeps the fuzzed property.
 
+#include "RestoreOverHeld.h"
 #include "StateCheck.h"
-#include "common/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-namespace params = sumfloor::params;
+using sumfloor::reliability::before;
+using sumfloor::reliability::carried;
 using sumfloor::reliability::ParameterValues;
-using sumfloor::reliability::readParameters;
-
-// The values held before a seed is restored, and those that the seeds carry.
-const ParameterValues before { 250.0f, 0.0f, 40.0f, 1.0f };
-const ParameterValues carried { 80.0f, 2.0f, 150.0f, 0.0f };
 
 enum class Effect { nothing, allCarried, allButWidth, allButFreq };
 
@@ -52,15 +48,7 @@ TEST_P (StateSeed, HasItsEffectAndKeepsTheFuzzedProperty)
     const auto data = readSeed (GetParam().file);
     ASSERT_GT (data.getSize(), 0u);
 
-    SumfloorProcessor processor;
-    sumfloor::test::setParameter (processor, params::freq::id, before.freq);
-    sumfloor::test::setParameter (processor, params::slope::id, before.slope);
-    sumfloor::test::setParameter (processor, params::width::id, before.width);
-    sumfloor::test::setParameter (processor, params::listen::id, before.listen);
-
-    processor.setStateInformation (data.getData(), static_cast<int> (data.getSize()));
-
-    const auto actual = readParameters (processor);
+    const auto actual = sumfloor::reliability::restoreInto (data.getData(), data.getSize()).restored;
     const auto expected = expectedAfter (GetParam().effect);
     EXPECT_NEAR (actual.freq, expected.freq, 0.01f);
     EXPECT_EQ (actual.slope, expected.slope);
