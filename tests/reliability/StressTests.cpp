@@ -25,6 +25,10 @@ using Clock = std::chrono::steady_clock;
 constexpr double sampleRate = 48000.0;
 constexpr int maximumBlockSize = 1024;
 constexpr auto stressDuration = std::chrono::seconds (3);
+// A slow start (the first editor's fonts in a fresh system, a loaded machine)
+// can take up most of stressDuration; the stress then goes on until the message
+// thread has done each kind of work, but not past this.
+constexpr auto longestStress = std::chrono::seconds (60);
 constexpr auto editorLifetime = std::chrono::milliseconds (120);
 
 // What the audio thread saw; read only after it has been joined.
@@ -101,7 +105,9 @@ public:
 
     void runFor (Clock::duration duration)
     {
-        deadline = Clock::now() + duration;
+        const auto started = Clock::now();
+        deadline = started + duration;
+        lastDeadline = started + longestStress;
         juce::MessageManager::callAsync ([this] { step(); });
         juce::MessageManager::getInstance()->runDispatchLoop();
     }
@@ -110,9 +116,16 @@ public:
     std::int64_t editorOpenings = 0, paints = 0, blankPaints = 0, illegalParameterSteps = 0;
 
 private:
+    bool finished() const
+    {
+        const auto now = Clock::now();
+        const auto didEachKindOfWork = restores > 0 && editorOpenings > 1 && paints > 0;
+        return now >= lastDeadline || (now >= deadline && didEachKindOfWork);
+    }
+
     void step()
     {
-        if (Clock::now() >= deadline)
+        if (finished())
         {
             editor.reset();
             juce::MessageManager::getInstance()->stopDispatchLoop();
@@ -194,7 +207,7 @@ private:
     }
 
     SumfloorProcessor& processor;
-    Clock::time_point deadline;
+    Clock::time_point deadline, lastDeadline;
     juce::Random random { 5 };
     std::vector<juce::MemoryBlock> saved { 8 };
     std::unique_ptr<juce::AudioProcessorEditor> editor;
@@ -250,7 +263,7 @@ TEST (ThreadsUnderStress, AudioThreadKeepsRunningWhileTheMessageThreadAutomatesR
     const auto seconds = std::chrono::duration<double> (Clock::now() - started).count();
 
     std::cout << "[ stress   ] " << seconds << " s: " << heard.blocks << " blocks (" << heard.samples
-              << " samples), " << stress.parameterChanges << " parameter changes, " << stress.saves
+              << " samples), " << stress.steps << " message-thread steps, " << stress.parameterChanges << " parameter changes, " << stress.saves
               << " saves, " << stress.restores << " restores, " << stress.editorOpenings
               << " editor openings, " << stress.paints << " paints" << std::endl;
 
