@@ -24,7 +24,9 @@ namespace
     return (::Window) reinterpret_cast<juce::pointer_sized_uint> (nativeWindow);
 }
 
-void collectViewable (Display* display, ::Window window, std::vector<juce::Rectangle<int>>& found)
+// Calls visit with every viewable window below the given one and its attributes.
+template <typename Visit>
+void forEachViewable (Display* display, ::Window window, const Visit& visit)
 {
     ::Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
@@ -37,9 +39,9 @@ void collectViewable (Display* display, ::Window window, std::vector<juce::Recta
         XWindowAttributes attributes;
 
         if (XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
-            found.push_back ({ attributes.x, attributes.y, attributes.width, attributes.height });
+            visit (children[i], attributes);
 
-        collectViewable (display, children[i], found);
+        forEachViewable (display, children[i], visit);
     }
 
     if (children != nullptr)
@@ -89,7 +91,26 @@ std::vector<juce::Rectangle<int>> ScreenReader::viewableDescendants (void* nativ
     std::vector<juce::Rectangle<int>> found;
 
     if (isConnected())
-        collectViewable (connection->display, toWindow (nativeWindow), found);
+        forEachViewable (connection->display, toWindow (nativeWindow), [&] (::Window, const XWindowAttributes& attributes)
+                         { found.push_back ({ attributes.x, attributes.y, attributes.width, attributes.height }); });
+
+    return found;
+}
+
+std::vector<void*> ScreenReader::viewableWindowsSized (int width, int height) const
+{
+    std::vector<void*> found;
+
+    if (! isConnected())
+        return found;
+
+    auto* display = connection->display;
+    XSync (display, False);
+    forEachViewable (display, DefaultRootWindow (display), [&] (::Window window, const XWindowAttributes& attributes)
+    {
+        if (attributes.width == width && attributes.height == height)
+            found.push_back (reinterpret_cast<void*> ((juce::pointer_sized_uint) window));
+    });
 
     return found;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // Reads windows back from the X server over a connection of its own: what the
-// server shows of a window (child windows included), and the windows below it.
+// server shows of a window (child windows included), the windows below it, and
+// the windows of a size anywhere on the screen.
 // The X headers stay in ScreenReader.cpp; their macros clash with other headers.
 
 #include <juce_graphics/juce_graphics.h>
@@ -34,6 +35,10 @@ public:
     // The bounds of every window below the given one that is mapped and viewable,
     // each relative to its parent.
     std::vector<juce::Rectangle<int>> viewableDescendants (void* nativeWindow) const;
+
+    // Every window on the screen, of any program, that is mapped and viewable and
+    // has the given size.
+    std::vector<void*> viewableWindowsSized (int width, int height) const;
 
 private:
     struct Connection;

@@ -9,6 +9,7 @@
 
 #include "HostWindow.h"
 #include "HostedPlugin.h"
+#include "PaintedEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -21,35 +22,8 @@ namespace
 {
 using namespace sumfloor::host;
 
-const juce::Colour background { 0xff14161b };
-const juce::Colour panel { 0xff1c1f26 };
-const juce::Colour accentOrange { 0xffff9f43 };
-
 // Long enough for a loaded machine; a window that has painted ends the wait at once.
 constexpr double paintDeadlineMs = 20000.0;
-
-bool isColour (const juce::Image& image, int x, int y, juce::Colour expected, int tolerance = 0)
-{
-    const auto actual = image.getPixelAt (x, y);
-    return std::abs (actual.getRed() - expected.getRed()) <= tolerance
-        && std::abs (actual.getGreen() - expected.getGreen()) <= tolerance
-        && std::abs (actual.getBlue() - expected.getBlue()) <= tolerance;
-}
-
-// Spots of plain background clear of every control and text.
-constexpr std::pair<int, int> backgroundSpots[] = { { 5, 5 }, { 300, 20 }, { 10, 200 }, { 615, 310 } };
-
-bool showsThePaintedEditor (const juce::Image& editorArea)
-{
-    if (! editorArea.isValid())
-        return false;
-
-    for (const auto& [x, y] : backgroundSpots)
-        if (! isColour (editorArea, x, y, background))
-            return false;
-
-    return isColour (editorArea, 450, 290, panel);
-}
 
 // The editor's area of the host's window as it is on screen.
 juce::Image captureEditor (const ScreenReader& x, const HostWindow& host)

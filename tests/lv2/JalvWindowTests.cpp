@@ -1,0 +1,166 @@
+// The LV2 plug-in's editor in jalv, an LV2 host in a process of its own: jalv
+// runs the plug-in as a JACK client, on a JACK server with the dummy driver that
+// the test starts, and shows the plug-in's X11 UI embedded in its GTK window
+// through suil. The server's copy of the plug-in's window is read back, so the
+// probes see what a user of that host would see.
+//
+// Run under an X server of its own (tests/host/run-with-xvfb.sh), with LV2_PATH
+// naming the build's folder of bundles alone.
+
+#include "../host/HostWindow.h"
+#include "../host/PaintedEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+using namespace sumfloor::host;
+
+const std::string pluginUri = "https://quintmere.com/plugins/sumfloor";
+
+// Long enough for a loaded machine; a window that has painted ends the wait at once.
+constexpr double paintDeadlineMs = 30000.0;
+
+// A program run in a child process with this one's environment, asked to end
+// (SIGTERM) when the object goes, and killed if it has not ended 5 s later.
+class ChildProgram
+{
+public:
+    explicit ChildProgram (const std::vector<std::string>& arguments)
+    {
+        std::vector<char*> argv;
+
+        for (const auto& argument : arguments)
+            argv.push_back (const_cast<char*> (argument.c_str()));
+
+        argv.push_back (nullptr);
+        pid = fork();
+
+        if (pid == 0)
+        {
+            execvp (argv[0], argv.data());
+            _exit (127);
+        }
+    }
+
+    ~ChildProgram()
+    {
+        if (! hasEnded())
+        {
+            kill (pid, SIGTERM);
+
+            if (! endsWithin (5000))
+            {
+                kill (pid, SIGKILL);
+                waitpid (pid, nullptr, 0);
+            }
+        }
+    }
+
+    ChildProgram (const ChildProgram&) = delete;
+    ChildProgram& operator= (const ChildProgram&) = delete;
+
+    bool isRunning() { return pid > 0 && ! hasEnded(); }
+
+    // The exit status once the program has ended of itself within the time; -1
+    // when it has not, or ended by a signal.
+    int exitStatusWithin (int milliseconds)
+    {
+        return endsWithin (milliseconds) && WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+    }
+
+private:
+    bool hasEnded()
+    {
+        if (! ended && pid > 0)
+            ended = waitpid (pid, &status, WNOHANG) == pid;
+
+        return ended || pid <= 0;
+    }
+
+    bool endsWithin (int milliseconds)
+    {
+        for (int waited = 0; ! hasEnded() && waited < milliseconds; waited += 20)
+            juce::Thread::sleep (20);
+
+        return hasEnded();
+    }
+
+    pid_t pid = -1;
+    int status = 0;
+    bool ended = false;
+};
+
+// The first window on the screen at the editor's size that shows the painted
+// editor; the last one found (or none) when the deadline passes first.
+juce::Image waitForThePaintedEditor (const ScreenReader& x)
+{
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + paintDeadlineMs;
+    juce::Image last;
+
+    while (juce::Time::getMillisecondCounterHiRes() < deadline)
+    {
+        for (auto* window : x.viewableWindowsSized (editorWidth, editorHeight))
+        {
+            last = x.capture (window, editorWidth, editorHeight);
+
+            if (showsThePaintedEditor (last))
+                return last;
+        }
+
+        juce::Thread::sleep (50);
+    }
+
+    return last;
+}
+
+// jalv, once it stays up: it ends at once while the JACK server it is to run on
+// does not accept clients yet. Null when it never stays up.
+std::unique_ptr<ChildProgram> startWhenTheServerIsUp (const std::vector<std::string>& jalv)
+{
+    for (int attempt = 0; attempt < 40; ++attempt)
+    {
+        auto started = std::make_unique<ChildProgram> (jalv);
+
+        if (started->exitStatusWithin (1000) == -1 && started->isRunning())
+            return started;
+
+        juce::Thread::sleep (200);
+    }
+
+    return nullptr;
+}
+
+TEST (JalvWindow, EditorPaintsInJalvsWindowAtItsFixedSize)
+{
+    ScreenReader x;
+    ASSERT_TRUE (x.isConnected()) << "no X server";
+
+    // A server of this test's own, which jalv's JACK client connects to by name;
+    // the client never starts one of its own.
+    const auto server = "sumfloor-test-" + std::to_string (getpid());
+    setenv ("JACK_DEFAULT_SERVER", server.c_str(), 1);
+    setenv ("JACK_NO_START_SERVER", "1", 1);
+    ChildProgram jack ({ SUMFLOOR_JACKD, "--no-realtime", "--name", server, "-d", "dummy", "-r", "48000", "-p", "256" });
+
+    const auto jalv = startWhenTheServerIsUp ({ SUMFLOOR_JALV, "--jack-name", server + "-jalv", pluginUri });
+    ASSERT_NE (jalv, nullptr) << "jalv did not stay up: no JACK server, or no plug-in at LV2_PATH";
+    const auto shown = waitForThePaintedEditor (x);
+
+    ASSERT_TRUE (showsThePaintedEditor (shown)) << "no window of the editor's size showed the painted editor";
+    // The strip below the crossover: the panel under the orange tint of the mono region.
+    EXPECT_TRUE (isColour (shown, 40, 62, panel.overlaidWith (accentOrange.withAlpha ((juce::uint8) 56)), 2));
+    EXPECT_TRUE (jalv->isRunning());
+    EXPECT_TRUE (jack.isRunning());
+}
+
+} // namespace
