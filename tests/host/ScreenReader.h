@@ -36,9 +36,12 @@ public:
     // each relative to its parent.
     std::vector<juce::Rectangle<int>> viewableDescendants (void* nativeWindow) const;
 
+   #if JUCE_LINUX
     // Every window on the screen, of any program, that is mapped and viewable and
-    // has the given size.
+    // has the given size: for a host in a process of its own, whose windows this
+    // program did not create. Only on X, where such a host is tested.
     std::vector<void*> viewableWindowsSized (int width, int height) const;
+   #endif
 
 private:
     struct Connection;
