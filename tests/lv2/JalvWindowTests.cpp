@@ -71,18 +71,14 @@ public:
 
     bool isRunning() { return pid > 0 && ! hasEnded(); }
 
-    // The exit status once the program has ended of itself within the time; -1
-    // when it has not, or ended by a signal.
-    int exitStatusWithin (int milliseconds)
-    {
-        return endsWithin (milliseconds) && WIFEXITED (status) ? WEXITSTATUS (status) : -1;
-    }
+    // True when the program is still running after the time.
+    bool staysUpFor (int milliseconds) { return pid > 0 && ! endsWithin (milliseconds); }
 
 private:
     bool hasEnded()
     {
         if (! ended && pid > 0)
-            ended = waitpid (pid, &status, WNOHANG) == pid;
+            ended = waitpid (pid, nullptr, WNOHANG) == pid;
 
         return ended || pid <= 0;
     }
@@ -96,7 +92,6 @@ private:
     }
 
     pid_t pid = -1;
-    int status = 0;
     bool ended = false;
 };
 
@@ -131,7 +126,7 @@ std::unique_ptr<ChildProgram> startWhenTheServerIsUp (const std::vector<std::str
     {
         auto started = std::make_unique<ChildProgram> (jalv);
 
-        if (started->exitStatusWithin (1000) == -1 && started->isRunning())
+        if (started->staysUpFor (1000))
             return started;
 
         juce::Thread::sleep (200);
