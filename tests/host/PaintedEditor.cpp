@@ -7,6 +7,9 @@ namespace sumfloor::host
 {
 namespace
 {
+const juce::Colour panel { 0xff1c1f26 };
+const juce::Colour accentOrange { 0xffff9f43 };
+
 // Spots of plain background clear of every control and text.
 constexpr std::pair<int, int> backgroundSpots[] = { { 5, 5 }, { 300, 20 }, { 10, 200 }, { 615, 310 } };
 } // namespace
@@ -29,6 +32,11 @@ bool showsThePaintedEditor (const juce::Image& editorArea)
             return false;
 
     return isColour (editorArea, 450, 290, panel);
+}
+
+bool showsTheMonoRegionTint (const juce::Image& editorArea)
+{
+    return isColour (editorArea, 40, 62, panel.overlaidWith (accentOrange.withAlpha ((juce::uint8) 56)), 2);
 }
 
 } // namespace sumfloor::host

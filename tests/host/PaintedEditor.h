@@ -1,8 +1,8 @@
 #pragma once
 
 // What the editor's painted window shows at spots that any host's window must
-// show alike: the plain background and the meters' panel, and the colours the
-// window tests look for.
+// show alike: the plain background, the meters' panel and the tint of the strip's
+// mono region.
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -10,13 +10,15 @@ namespace sumfloor::host
 {
 
 inline const juce::Colour background { 0xff14161b };
-inline const juce::Colour panel { 0xff1c1f26 };
-inline const juce::Colour accentOrange { 0xffff9f43 };
 
 bool isColour (const juce::Image& image, int x, int y, juce::Colour expected, int tolerance = 0);
 
 // True when the image of the editor's area shows the background at spots clear
 // of every control and text, and the meters' panel.
 bool showsThePaintedEditor (const juce::Image& editorArea);
+
+// True when the strip below the crossover shows the panel under the orange tint
+// of the mono region.
+bool showsTheMonoRegionTint (const juce::Image& editorArea);
 
 } // namespace sumfloor::host

@@ -79,8 +79,7 @@ TEST_F (HostWindowTest, EditorPaintsInARealWindowAtItsFixedSize)
         saveScreenshotIfAsked (shown);
         ASSERT_TRUE (showsThePaintedEditor (shown));
 
-        // The strip below the crossover: the panel under the orange tint of the mono region.
-        EXPECT_TRUE (isColour (shown, 40, 62, panel.overlaidWith (accentOrange.withAlpha ((juce::uint8) 56)), 2));
+        EXPECT_TRUE (showsTheMonoRegionTint (shown));
 
         // The plug-in's own window, and the host's window it is embedded in, have
         // the editor's size.

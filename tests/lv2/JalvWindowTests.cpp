@@ -152,8 +152,7 @@ TEST (JalvWindow, EditorPaintsInJalvsWindowAtItsFixedSize)
     const auto shown = waitForThePaintedEditor (x);
 
     ASSERT_TRUE (showsThePaintedEditor (shown)) << "no window of the editor's size showed the painted editor";
-    // The strip below the crossover: the panel under the orange tint of the mono region.
-    EXPECT_TRUE (isColour (shown, 40, 62, panel.overlaidWith (accentOrange.withAlpha ((juce::uint8) 56)), 2));
+    EXPECT_TRUE (showsTheMonoRegionTint (shown));
     EXPECT_TRUE (jalv->isRunning());
     EXPECT_TRUE (jack.isRunning());
 }
