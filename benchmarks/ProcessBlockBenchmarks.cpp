@@ -1,9 +1,13 @@
 // processBlock at 48 kHz for each slope, steady and gliding, listen off and on,
 // for three block sizes. Arguments: slope index, gliding, listen, block size.
+// Beside it, the parts of a block that do not grow with its length, each timed
+// alone per block.
 
 #include "BenchmarkCounters.h"
 
 #include "common/ProcessorFixture.h"
+
+#include <atomic>
 
 namespace
 {
@@ -84,6 +88,54 @@ void allSettings (benchmark::internal::Benchmark* benchmark)
                 for (const auto block : { 32, 512, 4096 })
                     benchmark->Args ({ slope, glide, listen, block });
 }
+
+// The copy of the input that each processBlock iteration above makes, alone.
+void inputCopy (benchmark::State& state)
+{
+    const auto input = noise ((int) state.range (0));
+    juce::AudioBuffer<float> buffer (2, input.getNumSamples());
+
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (input, true);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        benchmark::ClobberMemory();
+    }
+}
+
+// A block of no samples at 48 dB/oct: the processor's entry and exit, the
+// filter loop's set-up and the pipeline's steps without a sample, and the
+// publishing of the readings.
+void emptyBlock (benchmark::State& state)
+{
+    ProcessorFixture fixture;
+    fixture.set (params::slope::id, 2.0f);
+    fixture.prepare (sampleRate, 32);
+    juce::AudioBuffer<float> buffer (2, 0);
+
+    for (auto _ : state)
+    {
+        fixture.process (buffer);
+        benchmark::ClobberMemory();
+    }
+}
+
+// The two readings worked out from energy sums and stored, alone.
+void publishReadings (benchmark::State& state)
+{
+    double mid = 0.25, sideIn = 0.5, sideOut = 0.125;
+    const sumfloor::meter::EnergySums sums { mid, sideIn, sideOut, 0.999 };
+    std::atomic<float> widthIn { 0.0f }, widthOut { 0.0f };
+
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize (mid);
+        sumfloor::meter::publish (sums, widthIn, widthOut);
+    }
+}
 } // namespace
 
 BENCHMARK (processBlock)->Apply (allSettings);
+BENCHMARK (inputCopy)->Arg (32)->Apply ([] (auto* b) { sumfloor::bench::addMinimum (b); });
+BENCHMARK (emptyBlock)->Apply ([] (auto* b) { sumfloor::bench::addMinimum (b); });
+BENCHMARK (publishReadings)->Apply ([] (auto* b) { sumfloor::bench::addMinimum (b); });
