@@ -1,6 +1,7 @@
 #include "SumfloorProcessor.h"
 
 #include "../state/StateCodec.h"
+#include "SumfloorBuses.h"
 
 namespace
 {
@@ -9,8 +10,8 @@ constexpr double glideSeconds = 0.05;
 
 SumfloorProcessor::SumfloorProcessor()
     : juce::AudioProcessor (BusesProperties()
-                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+                                .withInput ("Input", sumfloor::busChannels(), true)
+                                .withOutput ("Output", sumfloor::busChannels(), true)),
       apvts (*this, nullptr, "Sumfloor", createLayout())
 {
 }
@@ -92,8 +93,8 @@ void SumfloorProcessor::setStateInformation (const void* data, int sizeInBytes)
 
 bool SumfloorProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
-    return layouts.getMainInputChannelSet() == juce::AudioChannelSet::stereo()
-        && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+    return layouts.getMainInputChannelSet() == sumfloor::busChannels()
+        && layouts.getMainOutputChannelSet() == sumfloor::busChannels();
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

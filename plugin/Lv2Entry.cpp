@@ -1,0 +1,427 @@
+// The LV2 library's two entry points, lv2_descriptor and lv2ui_descriptor: the
+// framework's descriptors with an instantiate and a run of this plug-in's own in
+// front of them.
+//
+// The framework's instantiate (JUCE 7.0.5 and 8.0.6 alike) returns no instance
+// when the host does not promise bounded blocks (buf-size:boundedBlockLength),
+// gives no buf-size:maxBlockLength option, or gives that option in an atom type
+// and size other than Bool, Int or Float of 4 bytes or Long or Double of 8
+// (Audacity 3.2.4 and 3.7.3 give it as an Int of 8 bytes). This entry reads the
+// block length from any numeric option, falls back on the nominal block length
+// and then on a default, and hands the framework the promise and the maximum in a
+// form it accepts. It keeps the promise itself: a run longer than the prepared
+// maximum goes to the framework as runs of at most that many samples. Everything
+// else reaches the framework as the host sent it.
+//
+// The framework's LV2 client is compiled here, as part of this file, with its two
+// descriptor functions renamed and not exported, so that the library exports
+// these in their place (plugin/CMakeLists.txt keeps the framework's own copy of
+// the file out of the build). This file is the one place that depends on the
+// framework's LV2 internals: the order of its ports, and the handle that its UI
+// takes to be its plug-in instance.
+
+#include <lv2/core/lv2.h>
+#include <lv2/ui/ui.h>
+
+// The declarations above export the library's two entry points. The framework's
+// definitions that follow are ordinary functions of the library, hidden like the
+// rest of it, under other names.
+#undef LV2_SYMBOL_EXPORT
+#define LV2_SYMBOL_EXPORT extern "C"
+#define lv2_descriptor sumfloorFrameworkLv2Descriptor
+#define lv2ui_descriptor sumfloorFrameworkLv2UiDescriptor
+#include <juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp>
+#undef lv2_descriptor
+#undef lv2ui_descriptor
+
+#include "audio/SumfloorBuses.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace sumfloor::lv2
+{
+namespace
+{
+using juce::lv2_client::PortIndices;
+using juce::lv2_client::PortKind;
+
+// The block length prepared when the host names neither a maximum nor a nominal one.
+constexpr uint32_t defaultBlockLength = 4096;
+
+// The longest block prepared, whatever the host names: the framework allocates a
+// buffer of that length for each channel at instantiation.
+constexpr uint32_t longestBlockLength = 1u << 20;
+
+const LV2_Descriptor& frameworkDescriptor()
+{
+    return *juce::lv2_client::sumfloorFrameworkLv2Descriptor (0);
+}
+
+const void* featureData (const LV2_Feature* const* features, const char* uri)
+{
+    for (auto feature = features; feature != nullptr && *feature != nullptr; ++feature)
+        if (std::strcmp ((*feature)->URI, uri) == 0)
+            return (*feature)->data;
+
+    return nullptr;
+}
+
+bool isEndOfOptions (const LV2_Options_Option& option)
+{
+    return option.key == 0 && option.value == nullptr;
+}
+
+template <typename Value>
+double valueAs (const void* data)
+{
+    Value value;
+    std::memcpy (&value, data, sizeof (Value));
+    return static_cast<double> (value);
+}
+
+// An option's value when its type is one of LV2's numeric atom types: Int, Long
+// and Bool as signed integers, Float and Double as floating-point numbers, each
+// of 4 or 8 bytes, whichever the host declares.
+std::optional<double> numericValue (const LV2_Options_Option& option, const LV2_URID_Map& map)
+{
+    const auto is = [&] (const char* uri) { return option.type == map.map (map.handle, uri); };
+
+    if (option.value == nullptr)
+        return std::nullopt;
+
+    if (is (LV2_ATOM__Int) || is (LV2_ATOM__Long) || is (LV2_ATOM__Bool))
+    {
+        if (option.size == 4)
+            return valueAs<int32_t> (option.value);
+
+        if (option.size == 8)
+            return valueAs<int64_t> (option.value);
+    }
+
+    if (is (LV2_ATOM__Float) || is (LV2_ATOM__Double))
+    {
+        if (option.size == 4)
+            return valueAs<float> (option.value);
+
+        if (option.size == 8)
+            return valueAs<double> (option.value);
+    }
+
+    return std::nullopt;
+}
+
+// A block length the option gives: a whole number of samples, at least one.
+std::optional<uint32_t> blockLengthOption (const LV2_Options_Option* options, const char* key, const LV2_URID_Map& map)
+{
+    const auto urid = map.map (map.handle, key);
+
+    for (auto option = options; option != nullptr && ! isEndOfOptions (*option); ++option)
+    {
+        if (option->key != urid)
+            continue;
+
+        const auto value = numericValue (*option, map);
+
+        if (! value || ! (*value >= 1.0))
+            return std::nullopt;
+
+        return (uint32_t) std::min (std::floor (*value), (double) longestBlockLength);
+    }
+
+    return std::nullopt;
+}
+
+// The maximum block length the framework prepares: the host's maximum, else its
+// nominal block length, else the default.
+uint32_t preparedBlockLength (const LV2_Feature* const* features, const LV2_URID_Map& map)
+{
+    const auto* options = static_cast<const LV2_Options_Option*> (featureData (features, LV2_OPTIONS__options));
+
+    if (const auto maximum = blockLengthOption (options, LV2_BUF_SIZE__maxBlockLength, map))
+        return *maximum;
+
+    return blockLengthOption (options, LV2_BUF_SIZE__nominalBlockLength, map).value_or (defaultBlockLength);
+}
+
+// What the framework's instantiate is given: the host's features and options,
+// with the promise of bounded blocks and the maximum block length as an Int in
+// place of any the host gave. It refers to the host's arrays, which last for the
+// call.
+class FrameworkFeatures
+{
+public:
+    FrameworkFeatures (const LV2_Feature* const* hostFeatures, const LV2_URID_Map& map, uint32_t blockLength)
+        : maximum ((int32_t) blockLength)
+    {
+        const auto* hostOptions = static_cast<const LV2_Options_Option*> (featureData (hostFeatures, LV2_OPTIONS__options));
+        const auto maximumKey = map.map (map.handle, LV2_BUF_SIZE__maxBlockLength);
+
+        for (auto option = hostOptions; option != nullptr && ! isEndOfOptions (*option); ++option)
+            if (option->key != maximumKey)
+                options.push_back (*option);
+
+        options.push_back ({ LV2_OPTIONS_INSTANCE, 0, maximumKey, sizeof (maximum), map.map (map.handle, LV2_ATOM__Int), &maximum });
+        options.push_back ({});
+        optionsFeature.data = options.data();
+
+        for (auto feature = hostFeatures; feature != nullptr && *feature != nullptr; ++feature)
+            if (std::strcmp ((*feature)->URI, LV2_OPTIONS__options) != 0
+                && std::strcmp ((*feature)->URI, LV2_BUF_SIZE__boundedBlockLength) != 0)
+                features.push_back (*feature);
+
+        features.push_back (&bounded);
+        features.push_back (&optionsFeature);
+        features.push_back (nullptr);
+    }
+
+    const LV2_Feature* const* get() const { return features.data(); }
+
+private:
+    const int32_t maximum;
+    std::vector<LV2_Options_Option> options;
+    const LV2_Feature bounded { LV2_BUF_SIZE__boundedBlockLength, nullptr };
+    LV2_Feature optionsFeature { LV2_OPTIONS__options, nullptr };
+    std::vector<const LV2_Feature*> features;
+};
+
+// The framework's numbering of the plug-in's ports: the audio inputs, the audio
+// outputs, then the event sequences and the control ports it adds.
+PortIndices portIndices()
+{
+    const auto channels = sumfloor::busChannels().size();
+    return { channels, channels };
+}
+
+// One instance: the framework's, and the host's connections of the ports that a
+// split run moves (the audio ports and the two event sequences).
+class Instance
+{
+public:
+    Instance (LV2_Handle frameworkInstance, uint32_t blockLength, LV2_URID sequenceType)
+        : framework (frameworkDescriptor()),
+          instance (frameworkInstance),
+          longestRun (blockLength),
+          eventsInPort ((uint32_t) ports.getPortIndexFor (PortKind::seqInput)),
+          eventsOutPort ((uint32_t) ports.getPortIndexFor (PortKind::seqOutput)),
+          audio ((size_t) ports.getMaxAudioPortIndex(), nullptr)
+    {
+        noEvents.atom = { sizeof (LV2_Atom_Sequence_Body), sequenceType };
+    }
+
+    ~Instance() { framework.cleanup (instance); }
+
+    LV2_Handle frameworkInstance() const noexcept { return instance; }
+
+    void connect (uint32_t port, void* data) noexcept
+    {
+        if (port < audio.size())
+            audio[port] = static_cast<float*> (data);
+        else if (port == eventsInPort)
+            eventsIn = static_cast<const LV2_Atom_Sequence*> (data);
+        else if (port == eventsOutPort)
+            eventsOut = static_cast<LV2_Atom_Sequence*> (data);
+
+        framework.connect_port (instance, port, data);
+    }
+
+    // Longer runs than prepared go to the framework in parts of the prepared
+    // length and a last one of the rest. The host's events go with the first part
+    // (the framework applies parameter changes at the start of a block anyway),
+    // an empty sequence with the others; what the framework writes in each part
+    // is added to the host's output sequence, at the part's offset.
+    void run (uint32_t samples) noexcept
+    {
+        if (samples <= longestRun)
+        {
+            framework.run (instance, samples);
+            return;
+        }
+
+        const auto capacity = eventsOut != nullptr ? eventsOut->atom.size : 0;
+
+        for (uint32_t offset = 0; offset < samples; offset += longestRun)
+        {
+            connectPartsPorts (offset, capacity);
+            framework.run (instance, std::min (longestRun, samples - offset));
+
+            if (offset > 0)
+                appendPartsEvents (offset);
+        }
+
+        connectPartsPorts (0, capacity);
+    }
+
+private:
+    void connectPartsPorts (uint32_t offset, uint32_t capacity) noexcept
+    {
+        for (size_t port = 0; port < audio.size(); ++port)
+            framework.connect_port (instance, (uint32_t) port, audio[port] != nullptr ? audio[port] + offset : nullptr);
+
+        framework.connect_port (instance, eventsInPort, const_cast<LV2_Atom_Sequence*> (offset == 0 ? eventsIn : &noEvents));
+        framework.connect_port (instance, eventsOutPort,
+                                offset == 0 || eventsOut == nullptr ? eventsOut : freeSpaceAfterEvents (capacity));
+    }
+
+    // Where a later part's events are written: a sequence in the host's output
+    // buffer behind the events it holds, or, when no room is left there, one
+    // that has room for none.
+    LV2_Atom_Sequence* freeSpaceAfterEvents (uint32_t capacity) noexcept
+    {
+        const auto used = (uint32_t) sizeof (LV2_Atom) + lv2_atom_pad_size (eventsOut->atom.size);
+
+        if (eventsOut->atom.type != noEvents.atom.type || used + sizeof (LV2_Atom_Sequence) > capacity)
+        {
+            noRoom.atom = { sizeof (LV2_Atom_Sequence), 0 };
+            return &noRoom;
+        }
+
+        partsEvents = reinterpret_cast<LV2_Atom_Sequence*> (reinterpret_cast<char*> (eventsOut) + used);
+        partsEvents->atom = { capacity - used, 0 };
+        return partsEvents;
+    }
+
+    // Moves the events a later part wrote down behind those of the host's output
+    // sequence, their times shifted by the part's offset.
+    void appendPartsEvents (uint32_t offset) noexcept
+    {
+        auto* const written = std::exchange (partsEvents, nullptr);
+
+        if (written == nullptr || written->atom.type != noEvents.atom.type)
+            return;
+
+        const auto bytes = written->atom.size - (uint32_t) sizeof (LV2_Atom_Sequence_Body);
+        auto* const destination = reinterpret_cast<char*> (written);
+        std::memmove (destination, written + 1, bytes);
+
+        eventsOut->atom.size = lv2_atom_pad_size (eventsOut->atom.size) + bytes;
+
+        for (auto* event = reinterpret_cast<LV2_Atom_Event*> (destination);
+             ! lv2_atom_sequence_is_end (&eventsOut->body, eventsOut->atom.size, event);
+             event = lv2_atom_sequence_next (event))
+            event->time.frames += offset;
+    }
+
+    const LV2_Descriptor& framework;
+    const LV2_Handle instance;
+    const uint32_t longestRun;
+    const PortIndices ports = portIndices();
+    const uint32_t eventsInPort, eventsOutPort;
+    std::vector<float*> audio;
+    const LV2_Atom_Sequence* eventsIn = nullptr;
+    LV2_Atom_Sequence* eventsOut = nullptr;
+    LV2_Atom_Sequence* partsEvents = nullptr;
+    LV2_Atom_Sequence noEvents {};
+    LV2_Atom_Sequence noRoom {};
+};
+
+Instance& instanceOf (LV2_Handle handle)
+{
+    return *static_cast<Instance*> (handle);
+}
+
+LV2_Handle instantiate (const LV2_Descriptor*, double sampleRate, const char* bundlePath, const LV2_Feature* const* features)
+{
+    const auto* map = static_cast<const LV2_URID_Map*> (featureData (features, LV2_URID__map));
+
+    if (map == nullptr)
+        return nullptr;
+
+    const auto blockLength = preparedBlockLength (features, *map);
+    const FrameworkFeatures frameworkFeatures (features, *map, blockLength);
+    auto* const framework = frameworkDescriptor().instantiate (&frameworkDescriptor(), sampleRate, bundlePath,
+                                                               frameworkFeatures.get());
+
+    if (framework == nullptr)
+        return nullptr;
+
+    return new Instance (framework, blockLength, map->map (map->handle, LV2_ATOM__Sequence));
+}
+
+const LV2_State_Interface& frameworkState()
+{
+    return *static_cast<const LV2_State_Interface*> (frameworkDescriptor().extension_data (LV2_STATE__interface));
+}
+
+// The framework's state interface, given the framework's instance.
+const LV2_State_Interface stateInterface {
+    [] (LV2_Handle handle, LV2_State_Store_Function store, LV2_State_Handle state, uint32_t flags,
+        const LV2_Feature* const* features)
+    { return frameworkState().save (instanceOf (handle).frameworkInstance(), store, state, flags, features); },
+    [] (LV2_Handle handle, LV2_State_Retrieve_Function retrieve, LV2_State_Handle state, uint32_t flags,
+        const LV2_Feature* const* features)
+    { return frameworkState().restore (instanceOf (handle).frameworkInstance(), retrieve, state, flags, features); }
+};
+
+const void* extensionData (const char* uri)
+{
+    if (std::strcmp (uri, LV2_STATE__interface) == 0)
+        return &stateInterface;
+
+    return frameworkDescriptor().extension_data (uri);
+}
+
+const LV2_Descriptor descriptor {
+    JucePlugin_LV2URI,
+    instantiate,
+    [] (LV2_Handle handle, uint32_t port, void* data) { instanceOf (handle).connect (port, data); },
+    [] (LV2_Handle handle) { frameworkDescriptor().activate (instanceOf (handle).frameworkInstance()); },
+    [] (LV2_Handle handle, uint32_t samples) { instanceOf (handle).run (samples); },
+    [] (LV2_Handle handle) { frameworkDescriptor().deactivate (instanceOf (handle).frameworkInstance()); },
+    [] (LV2_Handle handle) { delete &instanceOf (handle); },
+    extensionData
+};
+
+const LV2UI_Descriptor& frameworkUiDescriptor()
+{
+    return *juce::lv2_client::sumfloorFrameworkLv2UiDescriptor (0);
+}
+
+// The framework's UI, given the framework's instance where the host gives the UI
+// access to the instance it made through this entry.
+LV2UI_Handle instantiateUi (const LV2UI_Descriptor*, const char* pluginUri, const char* bundlePath,
+                            LV2UI_Write_Function write, LV2UI_Controller controller, LV2UI_Widget* widget,
+                            const LV2_Feature* const* features)
+{
+    std::vector<LV2_Feature> uiFeatures;
+
+    for (auto feature = features; feature != nullptr && *feature != nullptr; ++feature)
+    {
+        const auto isInstance = std::strcmp ((*feature)->URI, LV2_INSTANCE_ACCESS_URI) == 0 && (*feature)->data != nullptr;
+        uiFeatures.push_back ({ (*feature)->URI,
+                                isInstance ? instanceOf ((*feature)->data).frameworkInstance() : (*feature)->data });
+    }
+
+    std::vector<const LV2_Feature*> pointers;
+
+    for (const auto& feature : uiFeatures)
+        pointers.push_back (&feature);
+
+    pointers.push_back (nullptr);
+    return frameworkUiDescriptor().instantiate (&frameworkUiDescriptor(), pluginUri, bundlePath, write, controller,
+                                                widget, pointers.data());
+}
+
+LV2UI_Descriptor uiDescriptor()
+{
+    auto ui = frameworkUiDescriptor();
+    ui.instantiate = instantiateUi;
+    return ui;
+}
+} // namespace
+} // namespace sumfloor::lv2
+
+const LV2_Descriptor* lv2_descriptor (uint32_t index)
+{
+    return index == 0 ? &sumfloor::lv2::descriptor : nullptr;
+}
+
+const LV2UI_Descriptor* lv2ui_descriptor (uint32_t index)
+{
+    static const auto ui = sumfloor::lv2::uiDescriptor();
+    return index == 0 ? &ui : nullptr;
+}
