@@ -53,9 +53,10 @@ using juce::lv2_client::PortKind;
 // The block length prepared when the host names neither a maximum nor a nominal one.
 constexpr uint32_t defaultBlockLength = 4096;
 
-// The longest block prepared, whatever the host names: the framework allocates a
-// buffer of that length for each channel at instantiation.
-constexpr uint32_t longestBlockLength = 1u << 20;
+// The longest block prepared, whatever the host names (Audacity names 2^20): the
+// framework allocates a buffer of that length for each channel at instantiation.
+// Longer runs are split like any other.
+constexpr uint32_t longestBlockLength = 65536;
 
 const LV2_Descriptor& frameworkDescriptor()
 {

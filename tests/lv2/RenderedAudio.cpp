@@ -62,7 +62,8 @@ std::optional<juce::AudioBuffer<float>> readWav (const juce::File& file)
     return audio;
 }
 
-std::optional<juce::AudioBuffer<float>> renderWithTheRenderer (const juce::File& input, const Settings& settings)
+std::optional<juce::AudioBuffer<float>> renderWithTheRenderer (const juce::File& input, const Settings& settings,
+                                                               std::optional<int> blockLength)
 {
     const juce::TemporaryFile output (".wav");
     juce::StringArray command { SUMFLOOR_RENDER,
@@ -74,6 +75,9 @@ std::optional<juce::AudioBuffer<float>> renderWithTheRenderer (const juce::File&
 
     if (settings.listen)
         command.add ("--listen");
+
+    if (blockLength)
+        command.addArray ({ "--block", juce::String (*blockLength) });
 
     juce::ChildProcess renderer;
 

@@ -36,9 +36,11 @@ juce::AudioBuffer<float> testSignal (double sampleRate, int silentSamples, int s
 bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate);
 std::optional<juce::AudioBuffer<float>> readWav (const juce::File& file);
 
-// sumfloor-render's output for the input at the settings; fails the calling test
-// when the renderer does.
-std::optional<juce::AudioBuffer<float>> renderWithTheRenderer (const juce::File& input, const Settings& settings);
+// sumfloor-render's output for the input at the settings, in blocks of the given
+// length (the renderer's default when none); fails the calling test when the
+// renderer does.
+std::optional<juce::AudioBuffer<float>> renderWithTheRenderer (const juce::File& input, const Settings& settings,
+                                                               std::optional<int> blockLength = std::nullopt);
 
 // The number of samples, from the given one on, in which a and b differ (both
 // channels); a length mismatch counts every sample that only one of them has.

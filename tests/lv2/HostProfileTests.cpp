@@ -1,0 +1,409 @@
+// The built Sumfloor.lv2 instantiated through lilv with the features and options
+// that hosts really pass, among them those the framework's own LV2 entry refuses:
+// Audacity's (its maximum block length an Int of 8 bytes), a host that promises
+// no bound on its blocks, and hosts that name no maximum. Each must instantiate,
+// and its audio at the four settings must equal sumfloor-render's at the block
+// length the host runs, sample for sample; a run three times longer than the
+// prepared maximum must give what runs of that maximum give.
+
+#include "Lv2Host.h"
+#include "RenderedAudio.h"
+
+#include <lilv/lilv.h>
+#include <lv2/atom/forge.h>
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/log/log.h>
+#include <lv2/options/options.h>
+#include <lv2/parameters/parameters.h>
+#include <lv2/patch/patch.h>
+#include <lv2/ui/ui.h>
+#include <lv2/urid/urid.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace sumfloor::lv2;
+
+constexpr double sampleRate = 48000.0;
+
+// The URIs a host maps, numbered from 1 in the order asked for.
+class UridMap
+{
+public:
+    LV2_URID map (const char* uri)
+    {
+        for (size_t i = 0; i < uris.size(); ++i)
+            if (uris[i] == uri)
+                return (LV2_URID) i + 1;
+
+        uris.emplace_back (uri);
+        return (LV2_URID) uris.size();
+    }
+
+    LV2_URID_Map mapFeature { this, [] (LV2_URID_Map_Handle self, const char* uri) { return static_cast<UridMap*> (self)->map (uri); } };
+    LV2_URID_Unmap unmapFeature { this, [] (LV2_URID_Unmap_Handle self, LV2_URID urid)
+                                  {
+                                      const auto& all = static_cast<UridMap*> (self)->uris;
+                                      return urid >= 1 && urid <= all.size() ? all[urid - 1].c_str() : nullptr;
+                                  } };
+
+private:
+    std::vector<std::string> uris;
+};
+
+enum class Type { Int, Long, Float, Double };
+
+// An option as a host declares it: the atom type, the size it gives, the value.
+struct Option
+{
+    const char* key;
+    Type type;
+    uint32_t size;
+    double value;
+};
+
+struct HostProfile
+{
+    const char* name;
+    std::vector<const char*> featuresWithoutData;
+    bool audacityExtras; // the old uri-map, urid:unmap and log:log
+    std::vector<Option> options;
+    uint32_t runLength;     // the blocks the host runs
+    uint32_t preparedBlock; // the maximum the plug-in prepares for them
+};
+
+// Audacity 3.2.4 and 3.7.3 offer the same features and options: their LV2 host
+// code (LV2FeaturesList.cpp and LV2InstanceFeaturesList.cpp) did not change
+// between the two. The block lengths are size_t, declared atom:Int; the maximum
+// and the nominal length are 2^20 at instantiation, and the effect runs in blocks
+// of its buffer size setting, 8192 unless changed.
+const std::vector<const char*> audacityFeatures { LV2_UI__noUserResize, LV2_UI__fixedSize, LV2_UI__idleInterface,
+                                                  LV2_UI_PREFIX "makeResident", LV2_BUF_SIZE__boundedBlockLength,
+                                                  LV2_BUF_SIZE__fixedBlockLength,
+                                                  "http://kxstudio.sf.net/ns/lv2ext/external-ui#Widget" };
+
+const HostProfile hostProfiles[] {
+    { "Audacity", audacityFeatures, true,
+      { { LV2_BUF_SIZE__sequenceSize, Type::Int, 4, 8192 },
+        { LV2_BUF_SIZE__minBlockLength, Type::Int, 8, 1 },
+        { LV2_BUF_SIZE__maxBlockLength, Type::Int, 8, 1 << 20 },
+        { LV2_BUF_SIZE__nominalBlockLength, Type::Int, 8, 1 << 20 },
+        { LV2_PARAMETERS__sampleRate, Type::Float, 4, sampleRate } },
+      8192, 65536 },
+    // Its maximum is not a multiple of the glide's 16-sample grid, so that a run
+    // split elsewhere than at the maximum gives other audio while gliding.
+    { "NoBound", {}, false, { { LV2_BUF_SIZE__maxBlockLength, Type::Long, 4, 1000 } }, 1000, 1000 },
+    { "NominalOnly", { LV2_BUF_SIZE__boundedBlockLength }, false,
+      { { LV2_BUF_SIZE__nominalBlockLength, Type::Double, 8, 1000 } }, 1000, 1000 },
+    { "NoBlockLength", { LV2_BUF_SIZE__boundedBlockLength }, false,
+      { { LV2_PARAMETERS__sampleRate, Type::Float, 4, sampleRate } }, 512, 4096 },
+};
+
+// A host the framework's own entry accepts, preparing the given maximum.
+HostProfile acceptedHost (uint32_t maximum)
+{
+    return { "accepted", { LV2_BUF_SIZE__boundedBlockLength }, false,
+             { { LV2_BUF_SIZE__maxBlockLength, Type::Int, 4, (double) maximum } }, maximum, maximum };
+}
+
+int logPrintf (LV2_Log_Handle, LV2_URID, const char*, ...) { return 0; }
+int logVPrintf (LV2_Log_Handle, LV2_URID, const char*, va_list) { return 0; }
+
+// What a host passes to instantiate, built from a profile; the arrays live as
+// long as it does.
+class HostFeatures
+{
+public:
+    HostFeatures (UridMap& map, const HostProfile& profile)
+    {
+        for (const auto* uri : profile.featuresWithoutData)
+            features.push_back ({ uri, nullptr });
+
+        if (profile.audacityExtras)
+        {
+            features.push_back ({ "http://lv2plug.in/ns/ext/uri-map", &uriMap });
+            features.push_back ({ LV2_URID__unmap, &map.unmapFeature });
+            features.push_back ({ LV2_LOG__log, &log });
+        }
+
+        features.push_back ({ LV2_URID__map, &map.mapFeature });
+
+        values.resize (profile.options.size());
+
+        for (size_t i = 0; i < profile.options.size(); ++i)
+        {
+            const auto& option = profile.options[i];
+            write (option, &values[i]);
+            options.push_back ({ LV2_OPTIONS_INSTANCE, 0, map.map (option.key), option.size,
+                                 map.map (typeUri (option.type)), &values[i] });
+        }
+
+        options.push_back ({});
+        features.push_back ({ LV2_OPTIONS__options, options.data() });
+
+        for (auto& feature : features)
+            pointers.push_back (&feature);
+
+        pointers.push_back (nullptr);
+    }
+
+    const LV2_Feature* const* get() const { return pointers.data(); }
+
+private:
+    static const char* typeUri (Type type)
+    {
+        switch (type)
+        {
+            case Type::Int: return LV2_ATOM__Int;
+            case Type::Long: return LV2_ATOM__Long;
+            case Type::Float: return LV2_ATOM__Float;
+            case Type::Double: return LV2_ATOM__Double;
+        }
+
+        return nullptr;
+    }
+
+    // The value in the type and size the option declares, little end first as on
+    // the hosts' machines.
+    static void write (const Option& option, uint64_t* storage)
+    {
+        *storage = 0;
+        const auto integer = (int64_t) option.value;
+        const auto single = (float) option.value;
+
+        if (option.type == Type::Int || option.type == Type::Long)
+            std::memcpy (storage, &integer, option.size);
+        else if (option.size == 4)
+            std::memcpy (storage, &single, 4);
+        else
+            std::memcpy (storage, &option.value, 8);
+    }
+
+    // The feature of the uri-map extension, which urid:map has replaced.
+    struct UriMap
+    {
+        void* data;
+        uint32_t (*uriToId) (void*, const char*, const char*);
+    };
+
+    UriMap uriMap { nullptr, [] (void*, const char*, const char*) -> uint32_t { return 0; } };
+    LV2_Log_Log log { nullptr, logPrintf, logVPrintf };
+    std::vector<uint64_t> values;
+    std::vector<LV2_Options_Option> options;
+    std::vector<LV2_Feature> features;
+    std::vector<const LV2_Feature*> pointers;
+};
+
+// The ports as the description declares them, found by their classes.
+struct Ports
+{
+    std::vector<uint32_t> audioIn, audioOut;
+    uint32_t eventsIn = 0, eventsOut = 0;
+    std::vector<std::pair<uint32_t, float>> controls; // with their defaults
+};
+
+// Sequences of 64-bit words, as LV2 aligns events.
+using EventBuffer = std::vector<uint64_t>;
+constexpr size_t eventBufferBytes = 8192;
+
+struct LilvHost : ::testing::TestWithParam<HostProfile>
+{
+    void SetUp() override
+    {
+        world = lilv_world_new();
+        auto* bundle = lilv_new_file_uri (world, nullptr, (builtBundle().getFullPathName() + "/").toRawUTF8());
+        lilv_world_load_bundle (world, bundle);
+        lilv_node_free (bundle);
+
+        auto* uri = lilv_new_uri (world, pluginUri);
+        plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uri);
+        lilv_node_free (uri);
+        ASSERT_NE (plugin, nullptr) << "lilv found no " << pluginUri << " in " << builtBundle().getFullPathName();
+        ports = findPorts();
+
+        const auto length = (int) juce::jmax (3 * GetParam().preparedBlock, 4 * GetParam().runLength, 48000u);
+        signal = testSignal (sampleRate, settled, length);
+        ASSERT_TRUE (writeWav (input.getFile(), signal, sampleRate));
+    }
+
+    void TearDown() override { lilv_world_free (world); }
+
+    Ports findPorts()
+    {
+        const auto is = [&] (const LilvPort* port, const char* classUri)
+        {
+            auto* node = lilv_new_uri (world, classUri);
+            const auto result = lilv_port_is_a (plugin, port, node);
+            lilv_node_free (node);
+            return result;
+        };
+
+        Ports found;
+        std::vector<float> defaults (lilv_plugin_get_num_ports (plugin));
+        lilv_plugin_get_port_ranges_float (plugin, nullptr, nullptr, defaults.data());
+
+        for (uint32_t i = 0; i < lilv_plugin_get_num_ports (plugin); ++i)
+        {
+            const auto* port = lilv_plugin_get_port_by_index (plugin, i);
+            const auto input = is (port, LV2_CORE__InputPort);
+
+            if (is (port, LV2_CORE__AudioPort))
+                (input ? found.audioIn : found.audioOut).push_back (i);
+            else if (is (port, LV2_ATOM__AtomPort))
+                (input ? found.eventsIn : found.eventsOut) = i;
+            else
+                found.controls.emplace_back (i, defaults[i]);
+        }
+
+        return found;
+    }
+
+    // The host's events: the settings as patch:Set messages, or none.
+    void writeEvents (EventBuffer& buffer, const Settings* settings)
+    {
+        LV2_Atom_Forge forge;
+        lv2_atom_forge_init (&forge, &map.mapFeature);
+        lv2_atom_forge_set_buffer (&forge, reinterpret_cast<uint8_t*> (buffer.data()), eventBufferBytes);
+        LV2_Atom_Forge_Frame sequence;
+        lv2_atom_forge_sequence_head (&forge, &sequence, 0);
+
+        if (settings != nullptr)
+        {
+            const std::pair<const char*, float> values[] {
+                { "freq", settings->freq },
+                { "slope", settings->slopeDb == 12 ? 0.0f : settings->slopeDb == 24 ? 1.0f : 2.0f },
+                { "width", settings->width },
+                { "listen", settings->listen ? 1.0f : 0.0f },
+            };
+
+            for (const auto& [id, value] : values)
+            {
+                lv2_atom_forge_frame_time (&forge, 0);
+                LV2_Atom_Forge_Frame object;
+                lv2_atom_forge_object (&forge, &object, 0, map.map (LV2_PATCH__Set));
+                lv2_atom_forge_key (&forge, map.map (LV2_PATCH__property));
+                lv2_atom_forge_urid (&forge, map.map ((std::string (pluginUri) + ":" + id).c_str()));
+                lv2_atom_forge_key (&forge, map.map (LV2_PATCH__value));
+                lv2_atom_forge_float (&forge, value);
+                lv2_atom_forge_pop (&forge, &object);
+            }
+        }
+
+        lv2_atom_forge_pop (&forge, &sequence);
+    }
+
+    // The audio through an instance made with the profile's features, the settings
+    // sent with the first run, in runs of the given length.
+    std::optional<juce::AudioBuffer<float>> process (const HostProfile& profile, const Settings& settings,
+                                                     juce::AudioBuffer<float> audio, uint32_t runLength)
+    {
+        const HostFeatures features (map, profile);
+        auto* instance = lilv_plugin_instantiate (plugin, sampleRate, features.get());
+
+        if (instance == nullptr)
+        {
+            ADD_FAILURE() << "lilv_plugin_instantiate gave no instance for the " << profile.name << " host";
+            return std::nullopt;
+        }
+
+        auto output = audio;
+        auto controls = ports.controls;
+        EventBuffer eventsIn (eventBufferBytes / 8), eventsOut (eventBufferBytes / 8);
+
+        for (auto& [index, value] : controls)
+            lilv_instance_connect_port (instance, index, &value);
+
+        lilv_instance_connect_port (instance, ports.eventsIn, eventsIn.data());
+        lilv_instance_connect_port (instance, ports.eventsOut, eventsOut.data());
+        lilv_instance_activate (instance);
+
+        for (int start = 0; start < output.getNumSamples(); start += (int) runLength)
+        {
+            const auto length = juce::jmin ((int) runLength, output.getNumSamples() - start);
+
+            for (size_t channel = 0; channel < 2; ++channel)
+            {
+                lilv_instance_connect_port (instance, ports.audioIn[channel], audio.getWritePointer ((int) channel, start));
+                lilv_instance_connect_port (instance, ports.audioOut[channel], output.getWritePointer ((int) channel, start));
+            }
+
+            writeEvents (eventsIn, start == 0 ? &settings : nullptr);
+            auto* out = reinterpret_cast<LV2_Atom*> (eventsOut.data());
+            *out = { (uint32_t) (eventBufferBytes - sizeof (LV2_Atom)), map.map (LV2_ATOM__Chunk) };
+            lilv_instance_run (instance, (uint32_t) length);
+        }
+
+        lilv_instance_deactivate (instance);
+        lilv_instance_free (instance);
+        return output;
+    }
+
+    LilvWorld* world = nullptr;
+    const LilvPlugin* plugin = nullptr;
+    UridMap map;
+    Ports ports;
+    // Where the audio must equal the renderer's, which starts at the settings: the
+    // first run's events start a glide from the defaults to them, and the cutoff it
+    // last pushes (at the start of a run of 16 samples, before it arrives) holds to
+    // the end of that block. The signal's leading silence lasts that block and
+    // then long enough for the filters to forget it.
+    const int settled = 24000 + (int) GetParam().preparedBlock;
+    juce::AudioBuffer<float> signal;
+    const juce::TemporaryFile input { ".wav" };
+};
+
+TEST_P (LilvHost, InstantiatesAndRunsItsBlocksAsTheRendererDoes)
+{
+    const auto& profile = GetParam();
+
+    for (const auto& settings : comparedSettings)
+    {
+        SCOPED_TRACE (settings.name);
+        const auto actual = process (profile, settings, signal, profile.runLength);
+        ASSERT_TRUE (actual.has_value());
+
+        const auto blockLength = juce::jmin (profile.runLength, profile.preparedBlock);
+        const auto expected = renderWithTheRenderer (input.getFile(), settings, (int) blockLength);
+        ASSERT_TRUE (expected.has_value());
+        EXPECT_EQ (differingSamples (*actual, *expected, settled), 0);
+        EXPECT_GT (differingSamples (*actual, signal, settled), (signal.getNumSamples() - settled) / 2)
+            << "the plug-in left the audio as it was";
+    }
+}
+
+// The run is split into runs of the prepared maximum: from the first sample on,
+// over a signal that plays while the settings glide in, the audio is what a host
+// that the framework accepts gets in runs of that maximum; once settled, it is
+// the renderer's at that block length.
+TEST_P (LilvHost, RunsThreeTimesThePreparedMaximumAsRunsOfIt)
+{
+    const auto& profile = GetParam();
+    const auto maximum = profile.preparedBlock;
+    const auto gliding = testSignal (sampleRate, 0, 4 * (int) maximum);
+
+    for (const auto& settings : comparedSettings)
+    {
+        SCOPED_TRACE (settings.name);
+        const auto actual = process (profile, settings, gliding, 3 * maximum);
+        const auto inRunsOfTheMaximum = process (acceptedHost (maximum), settings, gliding, maximum);
+        ASSERT_TRUE (actual.has_value() && inRunsOfTheMaximum.has_value());
+        EXPECT_EQ (differingSamples (*actual, *inRunsOfTheMaximum, 0), 0);
+
+        const auto settledRun = process (profile, settings, signal, 3 * maximum);
+        const auto expected = renderWithTheRenderer (input.getFile(), settings, (int) maximum);
+        ASSERT_TRUE (settledRun.has_value() && expected.has_value());
+        EXPECT_EQ (differingSamples (*settledRun, *expected, settled), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Hosts, LilvHost, ::testing::ValuesIn (hostProfiles),
+                          [] (const ::testing::TestParamInfo<HostProfile>& info) { return std::string (info.param.name); });
+
+} // namespace
