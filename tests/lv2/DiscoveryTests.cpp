@@ -133,13 +133,18 @@ TEST_F (Discovery, HasStereoAudioInAndOutAndTheWrappersPorts)
         EXPECT_FALSE (lilv_port_supports_event (plugin, lilv_plugin_get_port_by_index (plugin, i), midiEvent));
 }
 
+// The promise of bounded blocks is optional: the plug-in's entry bounds them itself.
 TEST_F (Discovery, RequiresTheHostFeaturesTheWrapperNeeds)
 {
     auto* required = lilv_plugin_get_required_features (plugin);
-    EXPECT_EQ (uris (required), (std::set<std::string> { "http://lv2plug.in/ns/ext/buf-size#boundedBlockLength",
-                                                             "http://lv2plug.in/ns/ext/options#options",
+    EXPECT_EQ (uris (required), (std::set<std::string> { "http://lv2plug.in/ns/ext/options#options",
                                                              "http://lv2plug.in/ns/ext/urid#map" }));
     lilv_nodes_free (required);
+
+    auto* optional = lilv_plugin_get_optional_features (plugin);
+    EXPECT_EQ (uris (optional), (std::set<std::string> { "http://lv2plug.in/ns/ext/buf-size#boundedBlockLength",
+                                                             "http://lv2plug.in/ns/lv2core#hardRTCapable" }));
+    lilv_nodes_free (optional);
 }
 
 TEST_F (Discovery, OffersTheFourParametersWithRangesAndDefaults)
