@@ -11,9 +11,9 @@
 //
 // Usage: sumfloor-lv2-scale-points DESCRIPTION.ttl
 
+#include "DescriptionEdit.h"
+
 #include <cstdlib>
-#include <fstream>
-#include <iostream>
 #include <locale>
 #include <sstream>
 #include <string>
@@ -65,31 +65,10 @@ void placePoints (const Subject& subject, std::vector<std::string>& lines)
         lines[subject.pointLines[i]] = pointLine (value);
     }
 }
-} // namespace
 
-int main (int argc, char** argv)
+// Each subject's points, placed once the blank line after it is reached.
+void placeAllPoints (std::vector<std::string>& lines)
 {
-    if (argc != 2)
-    {
-        std::cerr << "usage: " << argv[0] << " DESCRIPTION.ttl\n";
-        return 2;
-    }
-
-    std::vector<std::string> lines;
-    {
-        std::ifstream in (argv[1]);
-
-        if (! in)
-        {
-            std::cerr << "cannot read " << argv[1] << "\n";
-            return 1;
-        }
-
-        for (std::string line; std::getline (in, line);)
-            lines.push_back (line);
-    }
-
-    const auto original = lines;
     Subject subject;
 
     for (size_t i = 0; i < lines.size(); ++i)
@@ -110,15 +89,10 @@ int main (int argc, char** argv)
     }
 
     placePoints (subject, lines);
+}
+} // namespace
 
-    if (lines == original)
-        return 0;
-
-    std::ofstream out (argv[1], std::ios::trunc);
-
-    for (const auto& line : lines)
-        out << line << "\n";
-
-    out.flush();
-    return out ? 0 : 1;
+int main (int argc, char** argv)
+{
+    return sumfloor::description::editDescription (argc, argv, placeAllPoints);
 }
