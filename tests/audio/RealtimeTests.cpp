@@ -2,10 +2,9 @@
 // it flushes denormals for its duration and then gives the caller back its own
 // floating-point control register.
 //
-// This program replaces the global operator new and delete (every form) and, on
-// glibc without a sanitizer, malloc, calloc, realloc and free, with versions that
-// count the calls made on the calling thread while counting is switched on.
+// The program links the allocation counter (tests/common/AllocationCounting.h).
 
+#include "common/AllocationCounting.h"
 #include "common/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
@@ -24,146 +23,10 @@
  #include <xmmintrin.h>
 #endif
 
-#if defined(_WIN32)
- #include <malloc.h>
-#endif
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
- #define SUMFLOOR_COUNT_MALLOC 0
-#elif defined(__has_feature)
- #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-  #define SUMFLOOR_COUNT_MALLOC 0
- #endif
-#endif
-
-#if ! defined(SUMFLOOR_COUNT_MALLOC) && defined(__GLIBC__)
- #define SUMFLOOR_COUNT_MALLOC 1
-#elif ! defined(SUMFLOOR_COUNT_MALLOC)
- #define SUMFLOOR_COUNT_MALLOC 0
-#endif
-
 namespace
 {
 namespace params = sumfloor::params;
-// Thread-local, so allocations made by other threads never count.
-thread_local bool counting = false;
-thread_local long allocations = 0;
-thread_local long frees = 0;
-
-void noteAllocation() noexcept
-{
-    if (counting)
-        ++allocations;
-}
-
-void noteFree (const void* pointer) noexcept
-{
-    if (counting && pointer != nullptr)
-        ++frees;
-}
-
-void* allocate (std::size_t size) noexcept
-{
-    noteAllocation();
-    return std::malloc (size == 0 ? 1 : size);
-}
-
-// Windows has no aligned_alloc (its free cannot release such blocks): aligned
-// blocks come from _aligned_malloc there and go back through _aligned_free.
-void* allocateAligned (std::size_t size, std::align_val_t alignment) noexcept
-{
-    noteAllocation();
-    const auto align = std::max (static_cast<std::size_t> (alignment), sizeof (void*));
-    const auto rounded = (std::max (size, std::size_t { 1 }) + align - 1) / align * align; // a multiple, as aligned_alloc needs
-#if defined(_WIN32)
-    return _aligned_malloc (rounded, align);
-#else
-    return std::aligned_alloc (align, rounded);
-#endif
-}
-
-void release (void* pointer) noexcept
-{
-    noteFree (pointer);
-    std::free (pointer);
-}
-
-void releaseAligned (void* pointer) noexcept
-{
-#if defined(_WIN32)
-    noteFree (pointer);
-    _aligned_free (pointer);
-#else
-    release (pointer);
-#endif
-}
-
-void* orThrow (void* pointer)
-{
-    if (pointer == nullptr)
-        throw std::bad_alloc();
-
-    return pointer;
-}
-} // namespace
-
-void* operator new (std::size_t size) { return orThrow (allocate (size)); }
-void* operator new[] (std::size_t size) { return orThrow (allocate (size)); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size); }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size); }
-void* operator new (std::size_t size, std::align_val_t alignment) { return orThrow (allocateAligned (size, alignment)); }
-void* operator new[] (std::size_t size, std::align_val_t alignment) { return orThrow (allocateAligned (size, alignment)); }
-void* operator new (std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept { return allocateAligned (size, alignment); }
-void* operator new[] (std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept { return allocateAligned (size, alignment); }
-
-void operator delete (void* pointer) noexcept { release (pointer); }
-void operator delete[] (void* pointer) noexcept { release (pointer); }
-void operator delete (void* pointer, std::size_t) noexcept { release (pointer); }
-void operator delete[] (void* pointer, std::size_t) noexcept { release (pointer); }
-void operator delete (void* pointer, const std::nothrow_t&) noexcept { release (pointer); }
-void operator delete[] (void* pointer, const std::nothrow_t&) noexcept { release (pointer); }
-void operator delete (void* pointer, std::align_val_t) noexcept { releaseAligned (pointer); }
-void operator delete[] (void* pointer, std::align_val_t) noexcept { releaseAligned (pointer); }
-void operator delete (void* pointer, std::size_t, std::align_val_t) noexcept { releaseAligned (pointer); }
-void operator delete[] (void* pointer, std::size_t, std::align_val_t) noexcept { releaseAligned (pointer); }
-void operator delete (void* pointer, std::align_val_t, const std::nothrow_t&) noexcept { releaseAligned (pointer); }
-void operator delete[] (void* pointer, std::align_val_t, const std::nothrow_t&) noexcept { releaseAligned (pointer); }
-
-#if SUMFLOOR_COUNT_MALLOC
-// The framework's heap blocks allocate with malloc, not with new.
-extern "C"
-{
-void* __libc_malloc (std::size_t);
-void* __libc_calloc (std::size_t, std::size_t);
-void* __libc_realloc (void*, std::size_t);
-void __libc_free (void*);
-
-void* malloc (std::size_t size) noexcept { noteAllocation(); return __libc_malloc (size); }
-void* calloc (std::size_t count, std::size_t size) noexcept { noteAllocation(); return __libc_calloc (count, size); }
-void* realloc (void* pointer, std::size_t size) noexcept { noteAllocation(); return __libc_realloc (pointer, size); }
-void free (void* pointer) noexcept { noteFree (pointer); __libc_free (pointer); }
-}
-#endif
-
-namespace
-{
 using namespace sumfloor::test;
-
-struct Counts
-{
-    long allocations, frees;
-};
-
-template <typename Function>
-Counts countDuring (Function&& function)
-{
-    allocations = 0;
-    frees = 0;
-    counting = true;
-    function();
-    counting = false;
-    return { allocations, frees };
-}
 
 // Keeps the compiler from leaving out an allocation whose result is not used.
 void* volatile sink = nullptr;

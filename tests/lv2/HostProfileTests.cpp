@@ -8,6 +8,7 @@
 
 #include "Lv2Host.h"
 #include "RenderedAudio.h"
+#include "common/AllocationCounting.h"
 
 #include <lilv/lilv.h>
 #include <lv2/atom/forge.h>
@@ -337,7 +338,8 @@ struct LilvHost : ::testing::TestWithParam<HostProfile>
             writeEvents (eventsIn, start == 0 ? &settings : nullptr);
             auto* out = reinterpret_cast<LV2_Atom*> (eventsOut.data());
             *out = { (uint32_t) (eventBufferBytes - sizeof (LV2_Atom)), map.map (LV2_ATOM__Chunk) };
-            lilv_instance_run (instance, (uint32_t) length);
+            const auto counts = sumfloor::test::countDuring ([&] { lilv_instance_run (instance, (uint32_t) length); });
+            runAllocations += counts.allocations + counts.frees;
         }
 
         lilv_instance_deactivate (instance);
@@ -355,6 +357,8 @@ struct LilvHost : ::testing::TestWithParam<HostProfile>
     // the end of that block. The signal's leading silence lasts that block and
     // then long enough for the filters to forget it.
     const int settled = 24000 + (int) GetParam().preparedBlock;
+    long runAllocations = 0; // and frees, in the runs of every instance processed
+
     juce::AudioBuffer<float> signal;
     const juce::TemporaryFile input { ".wav" };
 };
@@ -381,7 +385,7 @@ TEST_P (LilvHost, InstantiatesAndRunsItsBlocksAsTheRendererDoes)
 // The run is split into runs of the prepared maximum: from the first sample on,
 // over a signal that plays while the settings glide in, the audio is what a host
 // that the framework accepts gets in runs of that maximum; once settled, it is
-// the renderer's at that block length.
+// the renderer's at that block length. No run allocates or frees memory.
 TEST_P (LilvHost, RunsThreeTimesThePreparedMaximumAsRunsOfIt)
 {
     const auto& profile = GetParam();
@@ -401,6 +405,10 @@ TEST_P (LilvHost, RunsThreeTimesThePreparedMaximumAsRunsOfIt)
         ASSERT_TRUE (settledRun.has_value() && expected.has_value());
         EXPECT_EQ (differingSamples (*settledRun, *expected, settled), 0);
     }
+
+   #if SUMFLOOR_COUNT_MALLOC
+    EXPECT_EQ (runAllocations, 0);
+   #endif
 }
 
 INSTANTIATE_TEST_SUITE_P (Hosts, LilvHost, ::testing::ValuesIn (hostProfiles),
