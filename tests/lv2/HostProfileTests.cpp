@@ -25,6 +25,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,11 @@ const HostProfile hostProfiles[] {
     { "NoBlockLength", { LV2_BUF_SIZE__boundedBlockLength }, false,
       { { LV2_PARAMETERS__sampleRate, Type::Float, 4, sampleRate } }, 512, 4096 },
 };
+
+void PrintTo (const HostProfile& profile, std::ostream* stream)
+{
+    *stream << profile.name;
+}
 
 // A host the framework's own entry accepts, preparing the given maximum.
 HostProfile acceptedHost (uint32_t maximum)
