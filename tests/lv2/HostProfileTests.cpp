@@ -16,6 +16,8 @@
 #include <lv2/log/log.h>
 #include <lv2/options/options.h>
 #include <lv2/parameters/parameters.h>
+#include <lv2/atom/util.h>
+#include <lv2/state/state.h>
 #include <lv2/patch/patch.h>
 #include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
@@ -26,6 +28,7 @@
 #include <cstring>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -216,6 +219,27 @@ struct Ports
     std::vector<std::pair<uint32_t, float>> controls; // with their defaults
 };
 
+// One property of a saved state.
+struct Property
+{
+    uint32_t key, type;
+    std::string value;
+};
+
+// A parameter change the plug-in reported: when, from the signal's start, and which.
+struct Report
+{
+    int64_t frame;
+    LV2_URID parameter;
+};
+
+struct Processed
+{
+    juce::AudioBuffer<float> audio;
+    std::vector<Report> reported;
+    std::vector<Property> state;
+};
+
 // Sequences of 64-bit words, as LV2 aligns events.
 using EventBuffer = std::vector<uint64_t>;
 constexpr size_t eventBufferBytes = 8192;
@@ -306,10 +330,13 @@ struct LilvHost : ::testing::TestWithParam<HostProfile>
         lv2_atom_forge_pop (&forge, &sequence);
     }
 
-    // The audio through an instance made with the profile's features, the settings
-    // sent with the first run, in runs of the given length.
-    std::optional<juce::AudioBuffer<float>> process (const HostProfile& profile, const Settings& settings,
-                                                     juce::AudioBuffer<float> audio, uint32_t runLength)
+    // The audio through an instance made with the profile's features, in runs of
+    // the given length: the settings sent with the first run, or a saved state
+    // restored before it. Also the parameter changes it reported and its state
+    // after the last run.
+    std::optional<Processed> process (const HostProfile& profile, const Settings* settings,
+                                      juce::AudioBuffer<float> audio, uint32_t runLength,
+                                      const std::vector<Property>& restored = {})
     {
         const HostFeatures features (map, profile);
         auto* instance = lilv_plugin_instantiate (plugin, sampleRate, features.get());
@@ -320,7 +347,7 @@ struct LilvHost : ::testing::TestWithParam<HostProfile>
             return std::nullopt;
         }
 
-        auto output = audio;
+        Processed processed { audio, {}, {} };
         auto controls = ports.controls;
         EventBuffer eventsIn (eventBufferBytes / 8), eventsOut (eventBufferBytes / 8);
 
@@ -331,26 +358,96 @@ struct LilvHost : ::testing::TestWithParam<HostProfile>
         lilv_instance_connect_port (instance, ports.eventsOut, eventsOut.data());
         lilv_instance_activate (instance);
 
-        for (int start = 0; start < output.getNumSamples(); start += (int) runLength)
+        if (! restored.empty())
+            restore (instance, restored);
+
+        for (int start = 0; start < audio.getNumSamples(); start += (int) runLength)
         {
-            const auto length = juce::jmin ((int) runLength, output.getNumSamples() - start);
+            const auto length = juce::jmin ((int) runLength, audio.getNumSamples() - start);
 
             for (size_t channel = 0; channel < 2; ++channel)
             {
                 lilv_instance_connect_port (instance, ports.audioIn[channel], audio.getWritePointer ((int) channel, start));
-                lilv_instance_connect_port (instance, ports.audioOut[channel], output.getWritePointer ((int) channel, start));
+                lilv_instance_connect_port (instance, ports.audioOut[channel], processed.audio.getWritePointer ((int) channel, start));
             }
 
-            writeEvents (eventsIn, start == 0 ? &settings : nullptr);
-            auto* out = reinterpret_cast<LV2_Atom*> (eventsOut.data());
-            *out = { (uint32_t) (eventBufferBytes - sizeof (LV2_Atom)), map.map (LV2_ATOM__Chunk) };
+            writeEvents (eventsIn, start == 0 ? settings : nullptr);
+            auto* out = reinterpret_cast<LV2_Atom_Sequence*> (eventsOut.data());
+            out->atom = { (uint32_t) (eventBufferBytes - sizeof (LV2_Atom)), map.map (LV2_ATOM__Chunk) };
             const auto counts = sumfloor::test::countDuring ([&] { lilv_instance_run (instance, (uint32_t) length); });
             runAllocations += counts.allocations + counts.frees;
+            readReports (*out, start, length, processed.reported);
         }
 
+        processed.state = save (instance);
         lilv_instance_deactivate (instance);
         lilv_instance_free (instance);
-        return output;
+        return processed;
+    }
+
+    // The patch:Set events of one run's output sequence, which must lie within the
+    // buffer and the run.
+    void readReports (const LV2_Atom_Sequence& sequence, int start, int length, std::vector<Report>& reports)
+    {
+        ASSERT_EQ (sequence.atom.type, map.map (LV2_ATOM__Sequence));
+        ASSERT_LE (sizeof (LV2_Atom) + sequence.atom.size, eventBufferBytes);
+
+        LV2_ATOM_SEQUENCE_FOREACH (&sequence, event)
+        {
+            EXPECT_GE (event->time.frames, 0);
+            EXPECT_LT (event->time.frames, length);
+            const auto* object = reinterpret_cast<const LV2_Atom_Object*> (&event->body);
+
+            if (event->body.type != map.map (LV2_ATOM__Object) || object->body.otype != map.map (LV2_PATCH__Set))
+                continue;
+
+            const LV2_Atom* property = nullptr;
+            lv2_atom_object_get (object, map.map (LV2_PATCH__property), &property, 0);
+
+            if (property != nullptr)
+                reports.push_back ({ start + event->time.frames, reinterpret_cast<const LV2_Atom_URID*> (property)->body });
+        }
+    }
+
+    const LV2_State_Interface& stateInterface (LilvInstance* instance)
+    {
+        return *static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (instance, LV2_STATE__interface));
+    }
+
+    std::vector<Property> save (LilvInstance* instance)
+    {
+        std::vector<Property> saved;
+        const auto store = [] (LV2_State_Handle handle, uint32_t key, const void* value, size_t size, uint32_t type, uint32_t)
+        {
+            static_cast<std::vector<Property>*> (handle)->push_back ({ key, type, std::string (static_cast<const char*> (value), size) });
+            return LV2_STATE_SUCCESS;
+        };
+
+        stateInterface (instance).save (lilv_instance_get_handle (instance), store, &saved, LV2_STATE_IS_POD, nullptr);
+        return saved;
+    }
+
+    void restore (LilvInstance* instance, const std::vector<Property>& properties)
+    {
+        const auto retrieve = [] (LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags) -> const void*
+        {
+            for (const auto& property : *static_cast<const std::vector<Property>*> (handle))
+            {
+                if (property.key == key)
+                {
+                    *size = property.value.size();
+                    *type = property.type;
+                    *flags = LV2_STATE_IS_POD;
+                    return property.value.data();
+                }
+            }
+
+            return nullptr;
+        };
+
+        EXPECT_EQ (stateInterface (instance).restore (lilv_instance_get_handle (instance), retrieve,
+                                                      const_cast<std::vector<Property>*> (&properties), 0, nullptr),
+                   LV2_STATE_SUCCESS);
     }
 
     LilvWorld* world = nullptr;
@@ -376,14 +473,14 @@ TEST_P (LilvHost, InstantiatesAndRunsItsBlocksAsTheRendererDoes)
     for (const auto& settings : comparedSettings)
     {
         SCOPED_TRACE (settings.name);
-        const auto actual = process (profile, settings, signal, profile.runLength);
+        const auto actual = process (profile, &settings, signal, profile.runLength);
         ASSERT_TRUE (actual.has_value());
 
         const auto blockLength = juce::jmin (profile.runLength, profile.preparedBlock);
         const auto expected = renderWithTheRenderer (input.getFile(), settings, (int) blockLength);
         ASSERT_TRUE (expected.has_value());
-        EXPECT_EQ (differingSamples (*actual, *expected, settled), 0);
-        EXPECT_GT (differingSamples (*actual, signal, settled), (signal.getNumSamples() - settled) / 2)
+        EXPECT_EQ (differingSamples (actual->audio, *expected, settled), 0);
+        EXPECT_GT (differingSamples (actual->audio, signal, settled), (signal.getNumSamples() - settled) / 2)
             << "the plug-in left the audio as it was";
     }
 }
@@ -401,20 +498,50 @@ TEST_P (LilvHost, RunsThreeTimesThePreparedMaximumAsRunsOfIt)
     for (const auto& settings : comparedSettings)
     {
         SCOPED_TRACE (settings.name);
-        const auto actual = process (profile, settings, gliding, 3 * maximum);
-        const auto inRunsOfTheMaximum = process (acceptedHost (maximum), settings, gliding, maximum);
+        const auto actual = process (profile, &settings, gliding, 3 * maximum);
+        const auto inRunsOfTheMaximum = process (acceptedHost (maximum), &settings, gliding, maximum);
         ASSERT_TRUE (actual.has_value() && inRunsOfTheMaximum.has_value());
-        EXPECT_EQ (differingSamples (*actual, *inRunsOfTheMaximum, 0), 0);
+        EXPECT_EQ (differingSamples (actual->audio, inRunsOfTheMaximum->audio, 0), 0);
 
-        const auto settledRun = process (profile, settings, signal, 3 * maximum);
+        const auto settledRun = process (profile, &settings, signal, 3 * maximum);
         const auto expected = renderWithTheRenderer (input.getFile(), settings, (int) maximum);
         ASSERT_TRUE (settledRun.has_value() && expected.has_value());
-        EXPECT_EQ (differingSamples (*settledRun, *expected, settled), 0);
+        EXPECT_EQ (differingSamples (settledRun->audio, *expected, settled), 0);
     }
 
    #if SUMFLOOR_COUNT_MALLOC
     EXPECT_EQ (runAllocations, 0);
    #endif
+}
+
+// A state restored before a run three times the prepared maximum: the run
+// reports the parameters the state changed, at its start, in events that lie
+// within it, and the state saved after it is the one restored.
+TEST_P (LilvHost, ReportsARestoredStateInALongRun)
+{
+    const auto maximum = GetParam().preparedBlock;
+    const auto& moved = comparedSettings[1];
+    const auto saved = process (GetParam(), &moved, testSignal (sampleRate, 0, (int) maximum), maximum);
+    ASSERT_TRUE (saved.has_value());
+    ASSERT_FALSE (saved->state.empty());
+
+    const auto restored = process (GetParam(), nullptr, testSignal (sampleRate, 0, 3 * (int) maximum), 3 * maximum, saved->state);
+    ASSERT_TRUE (restored.has_value());
+
+    std::set<LV2_URID> reported;
+
+    for (const auto& report : restored->reported)
+    {
+        EXPECT_EQ (report.frame, 0);
+        reported.insert (report.parameter);
+    }
+
+    const auto parameter = [&] (const char* id) { return map.map ((std::string (pluginUri) + ":" + id).c_str()); };
+    EXPECT_EQ (reported, (std::set<LV2_URID> { parameter ("freq"), parameter ("slope"), parameter ("width") }));
+    ASSERT_EQ (restored->state.size(), saved->state.size());
+
+    for (size_t i = 0; i < saved->state.size(); ++i)
+        EXPECT_EQ (restored->state[i].value, saved->state[i].value);
 }
 
 INSTANTIATE_TEST_SUITE_P (Hosts, LilvHost, ::testing::ValuesIn (hostProfiles),
