@@ -4,7 +4,8 @@
 // no bound on its blocks, and hosts that name no maximum. Each must instantiate,
 // and its audio at the four settings must equal sumfloor-render's at the block
 // length the host runs, sample for sample; a run three times longer than the
-// prepared maximum must give what runs of that maximum give.
+// prepared maximum must give what runs of that maximum give, allocate nothing,
+// and report a restored state in its output events as the framework does.
 
 #include "Lv2Host.h"
 #include "RenderedAudio.h"
@@ -12,13 +13,13 @@
 
 #include <lilv/lilv.h>
 #include <lv2/atom/forge.h>
+#include <lv2/atom/util.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/log/log.h>
 #include <lv2/options/options.h>
 #include <lv2/parameters/parameters.h>
-#include <lv2/atom/util.h>
-#include <lv2/state/state.h>
 #include <lv2/patch/patch.h>
+#include <lv2/state/state.h>
 #include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
 
