@@ -433,6 +433,35 @@ void process (const CrossoverFilters& filters, CrossoverGlide& crossover, WidthG
         default: listen ? processSamples<4, true> (filters, crossover, width, sums, block)
                         : processSamples<4, false> (filters, crossover, width, sums, block); break;
     }
+
+    clearIfNonFinite (filters, sums);
+}
+
+void clearIfNonFinite (const CrossoverFilters& filters, const meter::EnergySums& sums) noexcept
+{
+    // x - x is 0 for a finite x and NaN for an infinity or a NaN, so the sum of
+    // the differences is finite exactly when every value is, and a single
+    // branch decides. The build keeps IEEE semantics, so none of it folds away.
+    auto probe = (sums.mid - sums.mid) + (sums.sideIn - sums.sideIn) + (sums.sideOut - sums.sideOut);
+    const auto addState = [&probe] (Filter& filter)
+    {
+        const auto s1 = state1Of (filter), s2 = state2Of (filter);
+        probe += (double) ((s1 - s1) + (s2 - s2));
+    };
+
+    std::for_each (filters.sideHighPass.begin(), filters.sideHighPass.end(), addState);
+    std::for_each (filters.meterLowPass.begin(), filters.meterLowPass.end(), addState);
+
+    if (std::isfinite (probe))
+        return;
+
+    for (auto& stage : filters.sideHighPass)
+        stage.reset();
+
+    for (auto& meter : filters.meterLowPass)
+        meter.reset();
+
+    sums.mid = sums.sideIn = sums.sideOut = 0.0;
 }
 
 } // namespace sumfloor::dsp

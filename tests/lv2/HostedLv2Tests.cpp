@@ -188,6 +188,22 @@ TEST_F (HostedLv2, HostedBypassPassesAudioThroughUnchanged)
     EXPECT_GT (differingSamples (process (*hosted, audio), audio, 0), 4 * blockSize);
 }
 
+TEST (HostedLv2Audio, RecoversFromANonFiniteInputSample)
+{
+    sumfloor::host::expectRecoversFromNonFiniteInput ([] (int size)
+    {
+        auto instance = createHostedInstance (sampleRate, size);
+
+        if (instance != nullptr)
+        {
+            instance->setRateAndBufferSizeDetails (sampleRate, size);
+            instance->prepareToPlay (sampleRate, size);
+        }
+
+        return instance;
+    });
+}
+
 // The host's parameter changes reach the plug-in with the next block.
 void deliverChanges (juce::AudioPluginInstance& instance)
 {
