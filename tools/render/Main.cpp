@@ -33,13 +33,14 @@ void requestCancel (int)
     cancelRequested.store (true);
 }
 
-void installCancelHandlers()
+void installSignalHandlers()
 {
     std::signal (SIGINT, requestCancel);
     std::signal (SIGTERM, requestCancel);
-#if defined(SIGHUP) // not on Windows
     std::signal (SIGHUP, requestCancel);
-#endif
+    // A file size limit then fails the write ("File too large"), which is
+    // reported like a full disk, instead of killing the process.
+    std::signal (SIGXFSZ, SIG_IGN);
 }
 
 int fail (const juce::String& message, int status)
@@ -194,6 +195,9 @@ int render (const RenderOptions& options)
                {
                    const auto prefix = batch ? TerminalProgress::prefix (index, jobs.size()) : juce::String();
 
+                   for (const auto& warning : report.warnings)
+                       progress.print (stderr, "sumfloor-render: " + prefix + "warning: " + warning);
+
                    if (report.result.failed())
                    {
                        ++failures;
@@ -203,10 +207,10 @@ int render (const RenderOptions& options)
                    if (options.json)
                        progress.print (stdout, jsonLine (jobs[index], report));
                    else if (report.result.wasOk())
-                       progress.print (stdout, batch ? prefix + jobs[index].input.getFullPathName() + " -> "
-                                                       + jobs[index].output.getFullPathName() + ": low-band width: "
-                                                       + readingsText (report)
-                                                     : "Low-band width: " + readingsText (report));
+                       progress.print (stdout, (batch ? prefix + jobs[index].input.getFullPathName() + " -> "
+                                                        + jobs[index].output.getFullPathName() + ": low-band width: "
+                                                      : juce::String ("Low-band width: "))
+                                                   + readingsText (report) + levelText (report));
                });
 
     return failures == 0 ? 0 : exitFailure;
@@ -216,7 +220,7 @@ int generate (const RenderOptions& options)
 {
     const auto output = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (options.outputPath));
 
-    if (const auto result = generateTestSignal (output); result.failed())
+    if (const auto result = generateTestSignal (output, options.overwrite); result.failed())
         return fail (result.getErrorMessage(), exitFailure);
 
     std::printf ("Wrote test signal %s\n", output.getFullPathName().toRawUTF8());
@@ -245,6 +249,6 @@ int main (int argc, char* argv[])
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
-    installCancelHandlers();
+    installSignalHandlers();
     return render (parsed.options);
 }

@@ -1,5 +1,7 @@
 #include "RenderJobs.h"
 
+#include "FileIdentity.h"
+
 namespace sumfloor::render
 {
 namespace
@@ -16,7 +18,8 @@ juce::File outputInFolder (const juce::File& folder, const juce::File& input, co
 }
 
 // Why the job's files would overwrite a file that an input or an earlier job
-// owns, or an empty text.
+// owns, or an empty text. Files are compared by what they are on disk, so a
+// folder reached through a link, or a hard link, is seen for what it is.
 juce::String collision (const RenderJob& job, const std::vector<RenderJob>& earlier, const juce::Array<juce::File>& inputs)
 {
     for (const auto& written : { job.output, job.plot })
@@ -25,11 +28,11 @@ juce::String collision (const RenderJob& job, const std::vector<RenderJob>& earl
             continue;
 
         for (const auto& input : inputs)
-            if (written == input && input != job.input)
+            if (isSameFile (written, input) && ! isSameFile (input, job.input))
                 return "the output " + written.getFullPathName() + " would overwrite the input " + input.getFullPathName();
 
         for (const auto& other : earlier)
-            if (written == other.output || written == other.plot)
+            if (isSameFile (written, other.output) || (other.plot != juce::File() && isSameFile (written, other.plot)))
                 return "the output " + written.getFullPathName() + " would overwrite the output of " + other.input.getFullPathName();
     }
 
@@ -45,7 +48,7 @@ JobList makeJobs (const RenderOptions& options)
     {
         list.jobs.push_back ({ resolve (options.inputPaths.front()), resolve (options.outputPath),
                                options.plotPath.empty() ? juce::File() : resolve (options.plotPath),
-                               options.formatName, options.settings, {} });
+                               options.formatName, options.settings, {}, options.overwrite });
         return list;
     }
 
@@ -64,7 +67,7 @@ JobList makeJobs (const RenderOptions& options)
 
     for (const auto& input : inputs)
     {
-        RenderJob job { input, outputInFolder (folder, input, options.formatName), {}, options.formatName, options.settings, {} };
+        RenderJob job { input, outputInFolder (folder, input, options.formatName), {}, options.formatName, options.settings, {}, options.overwrite };
 
         if (options.plotEach)
             job.plot = job.output.getSiblingFile (job.output.getFileName() + ".png");

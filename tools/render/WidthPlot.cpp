@@ -220,32 +220,25 @@ juce::Image drawWidthPlot (const WidthTrace& trace, const PlotCaption& caption)
 
 PlotFile::PlotFile (const juce::File& targetFile)
     : target (targetFile),
-      temporary (targetFile, juce::TemporaryFile::useHiddenFile)
+      staged (targetFile)
 {
 }
 
 juce::Result PlotFile::write (const juce::Image& image)
 {
-    juce::FileOutputStream stream { temporary.getFile() };
+    auto stream = staged.createStream();
     juce::PNGImageFormat png;
 
-    if (! stream.openedOk() || ! png.writeImageToStream (image, stream))
-        return juce::Result::fail ("cannot write plot " + target.getFullPathName() + ": " + stream.getStatus().getErrorMessage());
-
-    stream.flush();
-
-    if (stream.getStatus().failed())
-        return juce::Result::fail ("cannot write plot " + target.getFullPathName() + ": " + stream.getStatus().getErrorMessage());
-
-    return juce::Result::ok();
-}
-
-juce::Result PlotFile::commit()
-{
-    if (! temporary.overwriteTargetFileWithTemporary())
+    if (stream != nullptr && ! png.writeImageToStream (image, *stream) && staged.status().wasOk())
         return juce::Result::fail ("cannot write plot " + target.getFullPathName());
 
-    return juce::Result::ok();
+    stream.reset(); // flushes the file to the disk and closes it
+    return staged.status();
+}
+
+juce::Result PlotFile::commit (bool overwrite)
+{
+    return staged.commit (overwrite);
 }
 
 } // namespace sumfloor::render

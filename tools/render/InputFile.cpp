@@ -1,0 +1,175 @@
+#include "InputFile.h"
+
+#include "AudioFormats.h"
+
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+namespace sumfloor::render
+{
+namespace
+{
+constexpr int stereo = 2;
+
+juce::String channelsRefusal (const juce::File& input, int channels)
+{
+    return input.getFullPathName() + " has " + juce::String (channels) + (channels == 1 ? " channel" : " channels")
+         + ": Sumfloor is stereo only";
+}
+
+// The channel count in a RIFF, RF64 or BW64 WAVE file's "fmt " chunk, or nothing
+// for any other file or one whose chunks end before it.
+std::optional<int> wavChannelCount (const juce::File& input)
+{
+    juce::FileInputStream stream (input);
+    char id[4];
+
+    const auto readId = [&] { return stream.read (id, 4) == 4; };
+    const auto is = [&] (const char* name) { return std::memcmp (id, name, 4) == 0; };
+
+    if (! stream.openedOk() || ! readId() || ! (is ("RIFF") || is ("RF64") || is ("BW64")))
+        return std::nullopt;
+
+    stream.skipNextBytes (4);
+
+    if (! readId() || ! is ("WAVE"))
+        return std::nullopt;
+
+    // A bounded walk: the "fmt " chunk comes among the first few.
+    for (int chunk = 0; chunk < 64 && readId(); ++chunk)
+    {
+        const auto size = (juce::int64) (juce::uint32) stream.readInt();
+
+        if (is ("fmt "))
+        {
+            stream.skipNextBytes (2); // the format tag
+            return stream.isExhausted() ? std::nullopt : std::optional<int> ((juce::uint16) stream.readShort());
+        }
+
+        stream.skipNextBytes (size + (size & 1));
+    }
+
+    return std::nullopt;
+}
+
+// The file's stream, counting the bytes that reads asked for beyond its end.
+class CountingInputStream : public juce::InputStream
+{
+public:
+    explicit CountingInputStream (std::unique_ptr<juce::InputStream> sourceStream) : source (std::move (sourceStream)) {}
+
+    juce::int64 getTotalLength() override { return source->getTotalLength(); }
+    bool isExhausted() override { return source->isExhausted(); }
+    juce::int64 getPosition() override { return source->getPosition(); }
+    bool setPosition (juce::int64 newPosition) override { return source->setPosition (newPosition); }
+
+    int read (void* destBuffer, int maxBytesToRead) override
+    {
+        const auto got = source->read (destBuffer, maxBytesToRead);
+        missing += maxBytesToRead - juce::jmax (0, got);
+        return got;
+    }
+
+    juce::int64 takeMissingBytes() { return std::exchange (missing, 0); }
+
+private:
+    std::unique_ptr<juce::InputStream> source;
+    juce::int64 missing = 0;
+};
+
+// The frames a WAV or AIFF file holds: the readers read a frame's bytes straight
+// from the file, so a frame is there when reading it asks for no byte beyond the
+// end. The first missing frame is found by bisection, in a few dozen reads.
+juce::int64 framesHeld (juce::AudioFormatReader& reader, CountingInputStream& stream)
+{
+    juce::AudioBuffer<float> frame ((int) reader.numChannels, 1);
+
+    const auto isHeld = [&] (juce::int64 position)
+    {
+        stream.takeMissingBytes();
+        reader.read (&frame, 0, 1, position, true, true);
+        return stream.takeMissingBytes() == 0;
+    };
+
+    const auto claimed = reader.lengthInSamples;
+
+    if (claimed == 0 || isHeld (claimed - 1))
+        return claimed;
+
+    juce::int64 held = 0, missing = claimed - 1; // frames before `held` are there, the one at `missing` is not
+
+    while (held < missing)
+    {
+        const auto middle = held + (missing - held) / 2;
+
+        if (isHeld (middle))
+            held = middle + 1;
+        else
+            missing = middle;
+    }
+
+    return held;
+}
+
+// A rate in whole hertz where it has a whole part, as files state them.
+juce::String rateText (double rate)
+{
+    return std::isfinite (rate) && std::abs (rate) < 1e18 ? juce::String ((juce::int64) rate) : juce::String (rate);
+}
+
+juce::String framesText (juce::int64 frames)
+{
+    return juce::String (frames) + (frames == 1 ? " frame" : " frames");
+}
+} // namespace
+
+juce::Result openInput (juce::AudioFormatManager& formats, const juce::File& input, InputFile& opened)
+{
+    const auto path = input.getFullPathName();
+
+    if (! input.existsAsFile())
+        return juce::Result::fail ("cannot read " + path + ": " + (input.isDirectory() ? "it is a folder" : "no such file"));
+
+    if (const auto channels = wavChannelCount (input); channels && *channels != stereo)
+        return juce::Result::fail (channelsRefusal (input, *channels));
+
+    auto stream = std::make_unique<CountingInputStream> (input.createInputStream());
+    auto& counted = *stream;
+    opened.reader.reset (formats.createReaderFor (std::move (stream)));
+
+    if (opened.reader == nullptr)
+        return juce::Result::fail ("cannot read " + path + ": not a WAV, AIFF, FLAC or Ogg Vorbis file");
+
+    auto& reader = *opened.reader;
+
+    if (reader.numChannels != stereo)
+        return juce::Result::fail (channelsRefusal (input, (int) reader.numChannels));
+
+    if (! (reader.sampleRate >= minSampleRate && reader.sampleRate <= maxSampleRate))
+        return juce::Result::fail (path + " has a sample rate of " + rateText (reader.sampleRate) + " Hz: it must be 1 Hz to 768 kHz");
+
+    opened.claimedFrames = reader.lengthInSamples;
+    const auto& format = *formatOf (formats, reader);
+
+    if (isFlac (format))
+        reader.lengthInSamples = juce::jmin (opened.claimedFrames, decodableFlacFrames (input).value_or (0));
+    else if (! isLossy (format))
+        reader.lengthInSamples = framesHeld (reader, counted);
+
+    if (opened.truncated())
+        opened.warnings.add (path + " holds " + framesText (reader.lengthInSamples) + " of the " + juce::String (opened.claimedFrames)
+                             + " its header claims: rendered up to its last frame");
+
+    if (reader.metadataValues.size() > maxMetadataEntries)
+    {
+        opened.warnings.add ("the metadata of " + path + " was not copied: " + juce::String (reader.metadataValues.size())
+                             + " entries are more than " + juce::String (maxMetadataEntries));
+        reader.metadataValues.clear();
+    }
+
+    return juce::Result::ok();
+}
+
+} // namespace sumfloor::render
