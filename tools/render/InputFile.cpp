@@ -135,7 +135,12 @@ juce::Result openInput (juce::AudioFormatManager& formats, const juce::File& inp
     if (const auto channels = wavChannelCount (input); channels && *channels != stereo)
         return juce::Result::fail (channelsRefusal (input, *channels));
 
-    auto stream = std::make_unique<CountingInputStream> (input.createInputStream());
+    auto source = std::make_unique<juce::FileInputStream> (input);
+
+    if (source->failedToOpen())
+        return juce::Result::fail ("cannot read " + path + ": " + source->getStatus().getErrorMessage());
+
+    auto stream = std::make_unique<CountingInputStream> (std::move (source));
     auto& counted = *stream;
     opened.reader.reset (formats.createReaderFor (std::move (stream)));
 
