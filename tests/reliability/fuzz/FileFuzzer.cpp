@@ -1,0 +1,116 @@
+// libFuzzer entry: arbitrary bytes as an input file, through the renderer's read
+// and render path (renderFile) into a WAV, as a user's file of any of the four
+// formats goes: the reader is chosen by the bytes, not by a name. Any crash or
+// sanitizer finding is a finding, but for one, left out by name:
+//
+// A division by zero (SIGFPE) inside libvorbis, which a damaged Vorbis setup
+// header causes in its decoder. libvorbis is the system's library, which the
+// project cannot change; the renderer contains the crash by rendering each file
+// in a process of its own. Inputs that libvorbis may decode (any that hold an
+// Ogg page's capture pattern, "OggS") are therefore rendered here in a child
+// process too, and a child that dies of SIGFPE at an instruction inside a
+// library whose file name contains "libvorbis" is passed over; any other death
+// of the child aborts the run like a crash. The child's coverage is lost to the
+// fuzzer, but libvorbis is not instrumented, and what the renderer does with a
+// reader is the same for all four formats.
+
+#include "FileRenderer.h"
+
+#include <juce_events/juce_events.h>
+
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include <dlfcn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
+
+namespace
+{
+using namespace sumfloor::render;
+
+constexpr int libvorbisDividedByZero = 86;
+
+const juce::File& workFolder()
+{
+    static const auto folder = []
+    {
+        auto made = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("sumfloor-file-fuzz-" + juce::String (::getpid()));
+        made.createDirectory();
+        return made;
+    }();
+
+    return folder;
+}
+
+void renderBytes (const std::uint8_t* data, std::size_t size)
+{
+    static const juce::ScopedJuceInitialiser_GUI framework;
+    const auto input = workFolder().getChildFile ("input");
+    input.replaceWithData (data, size);
+
+    RenderJob job;
+    job.input = input;
+    job.output = workFolder().getChildFile ("output.wav");
+    job.formatName = "wav";
+    job.overwrite = true;
+
+    const std::atomic<bool> cancel { false };
+    renderFile (job, cancel, [] (double) {});
+}
+
+void exitIfInLibvorbis (int, siginfo_t* info, void*)
+{
+    Dl_info library {};
+
+    if (::dladdr (info->si_addr, &library) != 0 && library.dli_fname != nullptr && std::strstr (library.dli_fname, "libvorbis") != nullptr)
+        ::_exit (libvorbisDividedByZero);
+
+    std::signal (SIGFPE, SIG_DFL);
+    std::raise (SIGFPE);
+}
+
+void renderInChild (const std::uint8_t* data, std::size_t size)
+{
+    std::fflush (nullptr);
+    const auto pid = ::fork();
+
+    if (pid == 0)
+    {
+        struct sigaction action {};
+        action.sa_sigaction = exitIfInLibvorbis;
+        action.sa_flags = SA_SIGINFO;
+        ::sigaction (SIGFPE, &action, nullptr);
+        renderBytes (data, size);
+        ::_exit (0);
+    }
+
+    int status = 0;
+    ::waitpid (pid, &status, 0);
+
+    if (WIFEXITED (status) && (WEXITSTATUS (status) == 0 || WEXITSTATUS (status) == libvorbisDividedByZero))
+        return;
+
+    std::fprintf (stderr, "the child rendering an Ogg input ended with %s %d\n",
+                  WIFSIGNALED (status) ? "signal" : "status", WIFSIGNALED (status) ? WTERMSIG (status) : WEXITSTATUS (status));
+    std::abort();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view bytes (reinterpret_cast<const char*> (data), size);
+
+    if (bytes.find ("OggS") != std::string_view::npos)
+        renderInChild (data, size);
+    else
+        renderBytes (data, size);
+
+    return 0;
+}
