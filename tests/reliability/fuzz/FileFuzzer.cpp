@@ -29,6 +29,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv);
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
 
 namespace
@@ -51,7 +52,6 @@ const juce::File& workFolder()
 
 void renderBytes (const std::uint8_t* data, std::size_t size)
 {
-    static const juce::ScopedJuceInitialiser_GUI framework;
     const auto input = workFolder().getChildFile ("input");
     input.replaceWithData (data, size);
 
@@ -102,6 +102,14 @@ void renderInChild (const std::uint8_t* data, std::size_t size)
     std::abort();
 }
 } // namespace
+
+// The framework is set up once and never shut down: the process ends with it in
+// use, and a shutdown among the static destructors would run after theirs.
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    juce::initialiseJuce_GUI();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
