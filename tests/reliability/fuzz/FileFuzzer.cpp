@@ -50,13 +50,12 @@ const juce::File& workFolder()
     return folder;
 }
 
-void renderBytes (const std::uint8_t* data, std::size_t size)
-{
-    const auto input = workFolder().getChildFile ("input");
-    input.replaceWithData (data, size);
+juce::File inputFile() { return workFolder().getChildFile ("input"); }
 
+void renderInput()
+{
     RenderJob job;
-    job.input = input;
+    job.input = inputFile();
     job.output = workFolder().getChildFile ("output.wav");
     job.formatName = "wav";
     job.overwrite = true;
@@ -76,23 +75,83 @@ void exitIfInLibvorbis (int, siginfo_t* info, void*)
     std::raise (SIGFPE);
 }
 
-void renderInChild (const std::uint8_t* data, std::size_t size)
+[[noreturn]] void renderInputAsChild()
 {
-    std::fflush (nullptr);
-    const auto pid = ::fork();
+    struct sigaction action {};
+    action.sa_sigaction = exitIfInLibvorbis;
+    action.sa_flags = SA_SIGINFO;
+    ::sigaction (SIGFPE, &action, nullptr);
+    renderInput();
+    ::_exit (0);
+}
 
-    if (pid == 0)
+// The children that render Ogg inputs are forked by a process of their own,
+// itself forked before the first input: this process starts the framework's
+// timer thread with its first processor, and a child forked from a process of
+// several threads may inherit a lock that another thread held. On each request
+// the starter forks a child and replies with the child's wait status.
+class ChildStarter
+{
+public:
+    void start()
     {
-        struct sigaction action {};
-        action.sa_sigaction = exitIfInLibvorbis;
-        action.sa_flags = SA_SIGINFO;
-        ::sigaction (SIGFPE, &action, nullptr);
-        renderBytes (data, size);
-        ::_exit (0);
+        int requests[2], replies[2];
+
+        if (::pipe (requests) != 0 || ::pipe (replies) != 0)
+            std::abort();
+
+        if (::fork() == 0)
+        {
+            ::close (requests[1]);
+            ::close (replies[0]);
+            serve (requests[0], replies[1]);
+        }
+
+        ::close (requests[0]);
+        ::close (replies[1]);
+        toStarter = requests[1];
+        fromStarter = replies[0];
     }
 
-    int status = 0;
-    ::waitpid (pid, &status, 0);
+    int renderInChild() const
+    {
+        const char request = 'r';
+        int status = -1;
+
+        if (::write (toStarter, &request, 1) != 1 || ::read (fromStarter, &status, sizeof (status)) != (ssize_t) sizeof (status))
+            std::abort();
+
+        return status;
+    }
+
+private:
+    [[noreturn]] static void serve (int requests, int replies)
+    {
+        for (char request = 0; ::read (requests, &request, 1) == 1;)
+        {
+            const auto pid = ::fork();
+
+            if (pid == 0)
+                renderInputAsChild();
+
+            int status = 0;
+            ::waitpid (pid, &status, 0);
+
+            if (::write (replies, &status, sizeof (status)) != (ssize_t) sizeof (status))
+                break;
+        }
+
+        ::_exit (0); // the fuzzer has gone
+    }
+
+    int toStarter = -1, fromStarter = -1;
+};
+
+ChildStarter childStarter;
+
+void renderInputInChild()
+{
+    const auto status = childStarter.renderInChild();
 
     if (WIFEXITED (status) && (WEXITSTATUS (status) == 0 || WEXITSTATUS (status) == libvorbisDividedByZero))
         return;
@@ -108,17 +167,20 @@ void renderInChild (const std::uint8_t* data, std::size_t size)
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     juce::initialiseJuce_GUI();
+    workFolder();
+    childStarter.start();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes (reinterpret_cast<const char*> (data), size);
+    inputFile().replaceWithData (data, size);
 
     if (bytes.find ("OggS") != std::string_view::npos)
-        renderInChild (data, size);
+        renderInputInChild();
     else
-        renderBytes (data, size);
+        renderInput();
 
     return 0;
 }
