@@ -37,7 +37,7 @@ juce::Result AudioFileOutput::write (const juce::AudioBuffer<float>& buffer)
 
 juce::Result AudioFileOutput::commit (juce::AudioFormat& format, juce::int64 expectedLength, bool overwrite)
 {
-    writer.reset(); // completes the header, flushes the file to the disk and closes it
+    writer.reset(); // completes the header and closes the file
 
     if (const auto written = staged.status(); written.failed())
         return written;

@@ -25,9 +25,10 @@ public:
     // Fails with the system's reason when a write did not reach the file.
     juce::Result write (const juce::AudioBuffer<float>& buffer);
 
-    // Completes the file, checks that every write, the flush to the disk and the
-    // close succeeded and that the header holds the expected length, and moves it
-    // onto the target (replacing an existing one only with `overwrite`).
+    // Completes the file, checks that every write and the close succeeded and
+    // that the header holds the expected length, flushes it to the disk (checked)
+    // and moves it onto the target (replacing an existing one only with
+    // `overwrite`).
     juce::Result commit (juce::AudioFormat& format, juce::int64 expectedLength, bool overwrite);
 
 private:

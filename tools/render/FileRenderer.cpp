@@ -134,45 +134,48 @@ int bestQualityIndex (juce::AudioFormat& format)
 class BlockRenderer
 {
 public:
-    BlockRenderer (SumfloorProcessor& processorToUse, const RenderJob& jobToRun, juce::AudioFormatReader& source)
+    BlockRenderer (SumfloorProcessor& processorToUse, const RenderJob& jobToRun, InputFile& source)
         : processor (processorToUse),
           job (jobToRun),
           blockSize (jobToRun.settings.blockSize),
-          reader (source),
+          input (source),
+          reader (*source.reader),
           buffer (stereo, blockSize),
-          trace (source.sampleRate)
+          trace (reader.sampleRate)
     {
         processor.setPlayConfigDetails (stereo, stereo, reader.sampleRate, blockSize);
         processor.prepareToPlay (reader.sampleRate, blockSize);
     }
 
+    // Renders up to the input's length, which reading may cut to the frames the
+    // file holds.
     juce::Result run (AudioFileOutput& output, const std::atomic<bool>& cancel, const ProgressCallback& progress)
     {
-        const auto length = reader.lengthInSamples;
-
-        for (juce::int64 position = 0; position < length; position += blockSize)
+        for (juce::int64 position = 0; position < reader.lengthInSamples; position += blockSize)
         {
             if (cancel.load())
                 return juce::Result::fail (interruptedError (job));
 
-            const auto numSamples = (int) juce::jmin ((juce::int64) blockSize, length - position);
-            juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), stereo, numSamples);
+            const auto numSamples = (int) juce::jmin ((juce::int64) blockSize, reader.lengthInSamples - position);
+            juce::AudioBuffer<float> readBlock (buffer.getArrayOfWritePointers(), stereo, numSamples);
+            const auto held = input.read (readBlock, position);
 
-            if (! reader.read (&block, 0, numSamples, position, true, true))
+            if (held < 0)
                 return juce::Result::fail ("cannot read " + juce::String (numSamples) + " samples at " + juce::String (position)
                                            + " of " + job.input.getFullPathName());
 
+            juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), stereo, held);
             processor.processBlock (block, midi);
-            trace.blockPublished (position + numSamples, readings());
+            trace.blockPublished (position + held, readings());
             count (block);
 
             if (const auto written = output.write (block); written.failed())
                 return written;
 
-            progress ((double) (position + numSamples) / (double) length);
+            progress ((double) (position + held) / (double) reader.lengthInSamples);
         }
 
-        trace.finish (length);
+        trace.finish (reader.lengthInSamples);
         return juce::Result::ok();
     }
 
@@ -200,6 +203,7 @@ private:
     SumfloorProcessor& processor;
     const RenderJob& job;
     const int blockSize;
+    InputFile& input;
     juce::AudioFormatReader& reader;
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
@@ -245,12 +249,12 @@ juce::Result render (const RenderJob& job, SumfloorProcessor& processor, const s
         opened.failed())
         return opened;
 
-    BlockRenderer renderer (processor, job, reader);
+    BlockRenderer renderer (processor, job, input);
 
     if (const auto rendered = renderer.run (output, cancel, progress); rendered.failed())
         return rendered;
 
-    report.warnings = input.warnings;
+    report.warnings = input.warnings();
     report.frames = reader.lengthInSamples;
     report.truncated = input.truncated();
     report.sampleRate = reader.sampleRate;

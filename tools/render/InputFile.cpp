@@ -9,6 +9,31 @@
 
 namespace sumfloor::render
 {
+// The file's stream, counting the bytes that reads asked for beyond its end.
+class CountingInputStream : public juce::InputStream
+{
+public:
+    explicit CountingInputStream (std::unique_ptr<juce::InputStream> sourceStream) : source (std::move (sourceStream)) {}
+
+    juce::int64 getTotalLength() override { return source->getTotalLength(); }
+    bool isExhausted() override { return source->isExhausted(); }
+    juce::int64 getPosition() override { return source->getPosition(); }
+    bool setPosition (juce::int64 newPosition) override { return source->setPosition (newPosition); }
+
+    int read (void* destBuffer, int maxBytesToRead) override
+    {
+        const auto got = source->read (destBuffer, maxBytesToRead);
+        missing += maxBytesToRead - juce::jmax (0, got);
+        return got;
+    }
+
+    juce::int64 takeMissingBytes() { return std::exchange (missing, 0); }
+
+private:
+    std::unique_ptr<juce::InputStream> source;
+    juce::int64 missing = 0;
+};
+
 namespace
 {
 constexpr int stereo = 2;
@@ -54,65 +79,6 @@ std::optional<int> wavChannelCount (const juce::File& input)
     return std::nullopt;
 }
 
-// The file's stream, counting the bytes that reads asked for beyond its end.
-class CountingInputStream : public juce::InputStream
-{
-public:
-    explicit CountingInputStream (std::unique_ptr<juce::InputStream> sourceStream) : source (std::move (sourceStream)) {}
-
-    juce::int64 getTotalLength() override { return source->getTotalLength(); }
-    bool isExhausted() override { return source->isExhausted(); }
-    juce::int64 getPosition() override { return source->getPosition(); }
-    bool setPosition (juce::int64 newPosition) override { return source->setPosition (newPosition); }
-
-    int read (void* destBuffer, int maxBytesToRead) override
-    {
-        const auto got = source->read (destBuffer, maxBytesToRead);
-        missing += maxBytesToRead - juce::jmax (0, got);
-        return got;
-    }
-
-    juce::int64 takeMissingBytes() { return std::exchange (missing, 0); }
-
-private:
-    std::unique_ptr<juce::InputStream> source;
-    juce::int64 missing = 0;
-};
-
-// The frames a WAV or AIFF file holds: the readers read a frame's bytes straight
-// from the file, so a frame is there when reading it asks for no byte beyond the
-// end. The first missing frame is found by bisection, in a few dozen reads.
-juce::int64 framesHeld (juce::AudioFormatReader& reader, CountingInputStream& stream)
-{
-    juce::AudioBuffer<float> frame ((int) reader.numChannels, 1);
-
-    const auto isHeld = [&] (juce::int64 position)
-    {
-        stream.takeMissingBytes();
-        reader.read (&frame, 0, 1, position, true, true);
-        return stream.takeMissingBytes() == 0;
-    };
-
-    const auto claimed = reader.lengthInSamples;
-
-    if (claimed == 0 || isHeld (claimed - 1))
-        return claimed;
-
-    juce::int64 held = 0, missing = claimed - 1; // frames before `held` are there, the one at `missing` is not
-
-    while (held < missing)
-    {
-        const auto middle = held + (missing - held) / 2;
-
-        if (isHeld (middle))
-            held = middle + 1;
-        else
-            missing = middle;
-    }
-
-    return held;
-}
-
 // A rate in whole hertz where it has a whole part, as files state them.
 juce::String rateText (double rate)
 {
@@ -141,7 +107,8 @@ juce::Result openInput (juce::AudioFormatManager& formats, const juce::File& inp
         return juce::Result::fail ("cannot read " + path + ": " + source->getStatus().getErrorMessage());
 
     auto stream = std::make_unique<CountingInputStream> (std::move (source));
-    auto& counted = *stream;
+    opened.path = path;
+    opened.stream = stream.get();
     opened.reader.reset (formats.createReaderFor (std::move (stream)));
 
     if (opened.reader == nullptr)
@@ -157,24 +124,52 @@ juce::Result openInput (juce::AudioFormatManager& formats, const juce::File& inp
 
     opened.claimedFrames = reader.lengthInSamples;
     const auto& format = *formatOf (formats, reader);
+    opened.countsBytes = ! isFlac (format) && ! isLossy (format);
 
     if (isFlac (format))
         reader.lengthInSamples = juce::jmin (opened.claimedFrames, decodableFlacFrames (input).value_or (0));
-    else if (! isLossy (format))
-        reader.lengthInSamples = framesHeld (reader, counted);
-
-    if (opened.truncated())
-        opened.warnings.add (path + " holds " + framesText (reader.lengthInSamples) + " of the " + juce::String (opened.claimedFrames)
-                             + " its header claims: rendered up to its last frame");
 
     if (reader.metadataValues.size() > maxMetadataEntries)
     {
-        opened.warnings.add ("the metadata of " + path + " was not copied: " + juce::String (reader.metadataValues.size())
-                             + " entries are more than " + juce::String (maxMetadataEntries));
+        opened.metadataEntriesDropped = reader.metadataValues.size();
         reader.metadataValues.clear();
     }
 
     return juce::Result::ok();
+}
+
+int InputFile::read (juce::AudioBuffer<float>& block, juce::int64 position)
+{
+    stream->takeMissingBytes();
+
+    if (! reader->read (&block, 0, block.getNumSamples(), position, true, true))
+        return -1;
+
+    const auto missing = stream->takeMissingBytes();
+
+    if (! countsBytes || missing == 0)
+        return block.getNumSamples();
+
+    // The frames missing are the block's last ones: the readers read in order.
+    const auto bytesPerFrame = juce::jmax ((juce::int64) 1, (juce::int64) (reader->numChannels * reader->bitsPerSample / 8));
+    const auto held = (int) juce::jmax ((juce::int64) 0, block.getNumSamples() - (missing + bytesPerFrame - 1) / bytesPerFrame);
+    reader->lengthInSamples = position + held;
+    return held;
+}
+
+juce::StringArray InputFile::warnings() const
+{
+    juce::StringArray lines;
+
+    if (truncated())
+        lines.add (path + " holds " + framesText (reader->lengthInSamples) + " of the " + juce::String (claimedFrames)
+                   + " its header claims: rendered up to its last frame");
+
+    if (metadataEntriesDropped > 0)
+        lines.add ("the metadata of " + path + " was not copied: " + juce::String (metadataEntriesDropped)
+                   + " entries are more than " + juce::String (maxMetadataEntries));
+
+    return lines;
 }
 
 } // namespace sumfloor::render

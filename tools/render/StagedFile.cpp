@@ -24,9 +24,6 @@ public:
 
     ~CheckedFileStream() override
     {
-        if (::fsync (fd) != 0)
-            keep (errno);
-
         if (::close (fd) != 0)
             keep (errno);
     }
@@ -135,6 +132,8 @@ juce::Result StagedFile::status() const
 
 juce::Result StagedFile::commit (bool overwrite)
 {
+    flushToDisk();
+
     if (const auto written = status(); written.failed())
         return written;
 
@@ -148,6 +147,23 @@ juce::Result StagedFile::commit (bool overwrite)
 
     committed = true;
     return juce::Result::ok();
+}
+
+// Only a file about to be committed is flushed: one that fails or is
+// interrupted is removed, and waiting for its data to reach the disk would
+// only delay the end.
+void StagedFile::flushToDisk()
+{
+    if (error != 0)
+        return;
+
+    const auto fd = ::open (staged.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+
+    if (fd < 0 || ::fsync (fd) != 0)
+        error = errno;
+
+    if (fd >= 0 && ::close (fd) != 0 && error == 0)
+        error = errno;
 }
 
 juce::File stagedFileFor (const juce::File& target, int pid)

@@ -22,22 +22,23 @@ public:
     // Creates the staged file and returns a stream onto it, or nullptr with the
     // reason in status(). Every write and position change of the stream is
     // checked; the first failure is kept, and the stream takes no more data.
-    // Destroying the stream flushes the file to the disk and closes it, both
-    // checked too.
+    // Destroying the stream closes the file, checked too.
     std::unique_ptr<juce::OutputStream> createStream();
 
     // Why writing failed: the system's text for the first failure ("No space left
     // on device"), or ok. Complete only once the stream has been destroyed.
     juce::Result status() const;
 
-    // Moves the staged file onto the target in one step. An existing target is
-    // replaced only when `overwrite` is true, and refused otherwise, even one
-    // that appeared while the file was written.
+    // Flushes the staged file to the disk (checked) and moves it onto the target
+    // in one step. An existing target is replaced only when `overwrite` is true,
+    // and refused otherwise, even one that appeared while the file was written.
     juce::Result commit (bool overwrite);
 
     const juce::File& file() const { return staged; }
 
 private:
+    void flushToDisk();
+
     juce::File target;
     juce::File staged;
     int error = 0; // errno of the first failure

@@ -232,7 +232,7 @@ juce::Result PlotFile::write (const juce::Image& image)
     if (stream != nullptr && ! png.writeImageToStream (image, *stream) && staged.status().wasOk())
         return juce::Result::fail ("cannot write plot " + target.getFullPathName());
 
-    stream.reset(); // flushes the file to the disk and closes it
+    stream.reset(); // closes the file
     return staged.status();
 }
 
