@@ -105,7 +105,12 @@ TEST_F (RendererTest, ADecoderThatCrashesCostsOnlyItsFile)
     const auto outcome = runRenderer (arguments);
 
     EXPECT_EQ (outcome.exitCode, 1);
-    const auto errors = lines (outcome.err);
+    juce::StringArray errors; // the renderer's own lines, without a sanitizer's report
+
+    for (const auto& line : lines (outcome.err))
+        if (line.startsWith ("sumfloor-render: "))
+            errors.add (line);
+
     ASSERT_EQ (errors.size(), 1) << outcome.err;
     EXPECT_TRUE (errors[0].startsWith ("sumfloor-render: [3/5] rendering " + file ("damaged.ogg").getFullPathName() + " failed: its process "))
         << errors[0];
