@@ -8,9 +8,9 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
-#include <mutex>
 #include <optional>
 
 #if defined(_WIN32)
@@ -69,35 +69,23 @@ public:
         : jobs (jobsToShow),
           numbered (batch),
           enabled (isTerminal (stderr)),
-          fractions (jobsToShow.size())
+          fractions (jobsToShow.size(), notStarted)
     {
-        for (auto& fraction : fractions)
-            fraction.store (notStarted);
     }
 
-    ~TerminalProgress()
-    {
-        const std::lock_guard guard (lock);
-        clear();
-    }
+    ~TerminalProgress() { clear(); }
 
-    // Called for every block from the rendering threads, so it takes the lock
-    // only when the line is due for a redraw and no other thread holds it.
+    // Called with each child's progress as it arrives.
     void update (size_t index, double fraction)
     {
-        fractions[index].store (fraction);
+        fractions[index] = fraction;
 
         const auto now = juce::Time::getMillisecondCounterHiRes();
 
-        if (! enabled || now - startMs < delayMs || now - drawnMs.load() < redrawMs)
+        if (! enabled || now - startMs < delayMs || now - drawnMs < redrawMs)
             return;
 
-        const std::unique_lock guard (lock, std::try_to_lock);
-
-        if (! guard.owns_lock())
-            return;
-
-        drawnMs.store (now);
+        drawnMs = now;
         clear();
         const auto status = statusText();
         std::fputs (status.toRawUTF8(), stderr);
@@ -107,7 +95,6 @@ public:
 
     void print (std::FILE* stream, const juce::String& line)
     {
-        const std::lock_guard guard (lock);
         clear();
         std::fprintf (stream, "%s\n", line.toRawUTF8());
         std::fflush (stream);
@@ -130,14 +117,14 @@ private:
     juce::String statusText() const
     {
         if (! numbered)
-            return "Rendering " + percentText (fractions.front().load());
+            return "Rendering " + percentText (fractions.front());
 
         std::optional<size_t> first;
         int running = 0, done = 0;
 
         for (size_t i = 0; i < fractions.size(); ++i)
         {
-            const auto fraction = fractions[i].load();
+            const auto fraction = fractions[i];
 
             if (fraction >= 1.0)
                 ++done;
@@ -151,7 +138,7 @@ private:
         if (! first)
             return prefix (fractions.size() - 1, fractions.size()) + "finishing";
 
-        auto text = prefix (*first, jobs.size()) + jobs[*first].input.getFileName() + " " + percentText (fractions[*first].load());
+        auto text = prefix (*first, jobs.size()) + jobs[*first].input.getFileName() + " " + percentText (fractions[*first]);
 
         if (running > 1)
             text << " (" << running << " running, " << done << " of " << (int) jobs.size() << " done)";
@@ -171,9 +158,8 @@ private:
     const bool numbered;
     const bool enabled;
     const double startMs = juce::Time::getMillisecondCounterHiRes();
-    std::mutex lock;
-    std::vector<std::atomic<double>> fractions; // of each job's input processed; notStarted before its first block
-    std::atomic<double> drawnMs { 0.0 };
+    std::vector<double> fractions; // of each job's input processed; notStarted before its first block
+    double drawnMs = 0.0;
     int shownLength = 0;
 };
 
