@@ -288,7 +288,8 @@ void PrintTo (const BadInputCase& testCase, std::ostream* stream) { *stream << t
 
 // Inputs the bad cases use: a valid stereo file, a link and a hard link to it and
 // a link to its folder, a mono file, a six-channel one, one that is not audio, a
-// folder, and two WAVs whose headers claim what no writer holds.
+// folder, two WAVs whose headers claim what no writer holds and an AIFF whose
+// sample size no reader reads.
 class BadInput : public RendererTest, public ::testing::WithParamInterface<BadInputCase>
 {
 protected:
@@ -310,6 +311,8 @@ protected:
         patchFile (file ("fast.wav"), chunkData (file ("fast.wav"), "fmt ") + 4, littleEndian (0x7fffffff, 4));
         writeAudio (file ("wide.wav"), testMaterial (48000.0, 480), 48000.0, 24);
         patchFile (file ("wide.wav"), chunkData (file ("wide.wav"), "fmt ") + 2, littleEndian (255, 2));
+        writeAudio (file ("deep.aiff"), testMaterial (48000.0, 480), 48000.0, 16);
+        patchFile (file ("deep.aiff"), chunkData (file ("deep.aiff"), "COMM") + 6, { 0xfd, 0xef }); // the reader takes it as a signed 16-bit number
     }
 
     juce::StringArray resolve (const std::vector<const char*>& arguments) const
@@ -374,6 +377,7 @@ INSTANTIATE_TEST_SUITE_P (Renderer, BadInput, ::testing::Values (
     BadInputCase { "ExistingPlot", { "stereo.wav", "out.wav", "--plot", "noise.png" }, "noise.png: the file exists (--overwrite replaces it)" },
     BadInputCase { "SampleRateNoWriterHolds", { "fast.wav", "out.wav" }, "has a sample rate of 2147483647 Hz: it must be 1 Hz to 768 kHz" },
     BadInputCase { "WavHeaderClaims255Channels", { "wide.wav", "out.wav" }, "255 channels: Sumfloor is stereo only" },
+    BadInputCase { "AiffHeaderClaimsASampleSizeNoReaderReads", { "deep.aiff", "out.aiff" }, "-bit samples: AIFF file is read at 8, 16, 24 or 32 bits" },
     BadInputCase { "UnknownFormat", { "stereo.wav", "out.mp3", "--format", "mp3" }, "unknown format 'mp3': must be wav, aiff, flac or ogg" },
     BadInputCase { "ExtensionDisagreesWithFormat", { "stereo.wav", "out.wav", "--format", "flac" }, "must be a FLAC file (.flac)" },
     BadInputCase { "FormatMissing", { "stereo.wav", "out.wav", "--format" }, "--format needs a value" },

@@ -2,7 +2,9 @@
 
 #include "AudioFormats.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -85,6 +87,11 @@ juce::String rateText (double rate)
     return std::isfinite (rate) && std::abs (rate) < 1e18 ? juce::String ((juce::int64) rate) : juce::String (rate);
 }
 
+bool isOneOf (int value, std::initializer_list<int> values)
+{
+    return std::find (values.begin(), values.end(), value) != values.end();
+}
+
 juce::String framesText (juce::int64 frames)
 {
     return juce::String (frames) + (frames == 1 ? " frame" : " frames");
@@ -125,6 +132,13 @@ juce::Result openInput (juce::AudioFormatManager& formats, const juce::File& inp
     opened.claimedFrames = reader.lengthInSamples;
     const auto& format = *formatOf (formats, reader);
     opened.countsBytes = ! isFlac (format) && ! isLossy (format);
+
+    // The framework's WAV and AIFF readers copy samples of these sizes alone; with
+    // others they can loop for ever without reading (a frame larger than their
+    // buffer) or divide by zero (a frame of less than a byte).
+    if (opened.countsBytes && ! isOneOf ((int) reader.bitsPerSample, { 8, 16, 24, 32 }))
+        return juce::Result::fail (path + " has " + juce::String (reader.bitsPerSample) + "-bit samples: "
+                                   + format.getFormatName() + " is read at 8, 16, 24 or 32 bits");
 
     if (isFlac (format))
         reader.lengthInSamples = juce::jmin (opened.claimedFrames, decodableFlacFrames (input).value_or (0));

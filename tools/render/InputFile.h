@@ -46,7 +46,7 @@ private:
 };
 
 // Opens the input and checks it before any writer sees it: a readable file of
-// two channels at 1 Hz to 768 kHz. A WAV header's channel count is read first by
+// two channels at 1 Hz to 768 kHz (WAV and AIFF of 8, 16, 24 or 32 bits). A WAV header's channel count is read first by
 // this code alone, so that the framework's reader never parses a channel layout
 // of more than two channels. A FLAC file whose header claims more frames than its
 // frames decode to is given the length they decode to; metadata of more than
