@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -169,13 +170,30 @@ private:
             removeStaleStagedFiles (juce::File (folder));
     }
 
-    // Jobs that start after cancel end at once, reporting their settings and the
-    // interruption; the parent itself never makes a processor, so that it stays
-    // the one thread it must be to fork.
+    // After cancel, jobs not started are reported as interrupted with the
+    // settings a child told for the same options (all jobs of one command line
+    // share them), and only where none has, started, to end at once and tell
+    // them: the parent itself never makes a processor, so that it stays the one
+    // thread it must be to fork.
     void startJobs()
     {
-        for (; nextToStart < jobs.size() && children.size() < processes; ++nextToStart)
-            start (nextToStart);
+        for (; nextToStart < jobs.size(); ++nextToStart)
+        {
+            const auto& job = jobs[nextToStart];
+
+            if (cancel.load() && told && sameOptions (told->first, job.settings))
+                reports[nextToStart] = failedReport (told->second, interruptedError (job));
+            else if (children.size() < processes)
+                start (nextToStart);
+            else
+                break;
+        }
+    }
+
+    static bool sameOptions (const RenderSettings& a, const RenderSettings& b)
+    {
+        return a.freq == b.freq && a.slopeIndex == b.slopeIndex && a.width == b.width && a.listen == b.listen
+            && a.blockSize == b.blockSize;
     }
 
     void start (size_t index)
@@ -267,7 +285,10 @@ private:
             child.received.erase (0, end + 1);
 
             if (line.startsWithChar (settingsLine))
+            {
                 child.settings = settingsFrom (juce::JSON::parse (line.substring (1)));
+                told = std::make_pair (jobs[child.index].settings, child.settings);
+            }
             else if (line.startsWithChar (progressLine))
                 progress (child.index, line.substring (1).getDoubleValue());
             else if (line.startsWithChar (reportLine))
@@ -326,6 +347,7 @@ private:
     std::vector<Child> children;
     size_t nextToStart = 0, nextToReport = 0;
     std::optional<double> stopAskedMs;
+    std::optional<std::pair<RenderSettings, AppliedSettings>> told; // the options and settings a child told last
 };
 } // namespace
 
