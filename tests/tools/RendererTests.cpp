@@ -288,8 +288,8 @@ void PrintTo (const BadInputCase& testCase, std::ostream* stream) { *stream << t
 
 // Inputs the bad cases use: a valid stereo file, a link and a hard link to it and
 // a link to its folder, a mono file, a six-channel one, one that is not audio, a
-// folder, two WAVs whose headers claim what no writer holds and an AIFF whose
-// sample size no reader reads.
+// folder, two WAVs whose headers claim what no writer holds, an AIFF whose
+// sample size no reader reads and one without its sound chunk.
 class BadInput : public RendererTest, public ::testing::WithParamInterface<BadInputCase>
 {
 protected:
@@ -313,6 +313,8 @@ protected:
         patchFile (file ("wide.wav"), chunkData (file ("wide.wav"), "fmt ") + 2, littleEndian (255, 2));
         writeAudio (file ("deep.aiff"), testMaterial (48000.0, 480), 48000.0, 16);
         patchFile (file ("deep.aiff"), chunkData (file ("deep.aiff"), "COMM") + 6, { 0xfd, 0xef }); // the reader takes it as a signed 16-bit number
+        writeAudio (file ("mute.aiff"), testMaterial (48000.0, 480), 48000.0, 16);
+        patchFile (file ("mute.aiff"), chunkData (file ("mute.aiff"), "SSND") - 8, { 'W' }); // the sound chunk renamed
     }
 
     juce::StringArray resolve (const std::vector<const char*>& arguments) const
@@ -377,6 +379,7 @@ INSTANTIATE_TEST_SUITE_P (Renderer, BadInput, ::testing::Values (
     BadInputCase { "ExistingPlot", { "stereo.wav", "out.wav", "--plot", "noise.png" }, "noise.png: the file exists (--overwrite replaces it)" },
     BadInputCase { "SampleRateNoWriterHolds", { "fast.wav", "out.wav" }, "has a sample rate of 2147483647 Hz: it must be 1 Hz to 768 kHz" },
     BadInputCase { "WavHeaderClaims255Channels", { "wide.wav", "out.wav" }, "255 channels: Sumfloor is stereo only" },
+    BadInputCase { "AiffWithoutASoundChunk", { "mute.aiff", "out.aiff" }, "its header claims 480 frames, and it has no sound data chunk" },
     BadInputCase { "AiffHeaderClaimsASampleSizeNoReaderReads", { "deep.aiff", "out.aiff" }, "-bit samples: AIFF file is read at 8, 16, 24 or 32 bits" },
     BadInputCase { "UnknownFormat", { "stereo.wav", "out.mp3", "--format", "mp3" }, "unknown format 'mp3': must be wav, aiff, flac or ogg" },
     BadInputCase { "ExtensionDisagreesWithFormat", { "stereo.wav", "out.wav", "--format", "flac" }, "must be a FLAC file (.flac)" },

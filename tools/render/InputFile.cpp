@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace sumfloor::render
@@ -46,39 +47,93 @@ juce::String channelsRefusal (const juce::File& input, int channels)
          + ": Sumfloor is stereo only";
 }
 
-// The channel count in a RIFF, RF64 or BW64 WAVE file's "fmt " chunk, or nothing
-// for any other file or one whose chunks end before it.
-std::optional<int> wavChannelCount (const juce::File& input)
+// A WAV (RIFF, RF64 or BW64, sizes little-endian) or AIFF (FORM, sizes
+// big-endian) file's chunks, read by this code alone so that a header the
+// framework's readers would misread is refused first.
+class ChunkFile
 {
-    juce::FileInputStream stream (input);
-    char id[4];
-
-    const auto readId = [&] { return stream.read (id, 4) == 4; };
-    const auto is = [&] (const char* name) { return std::memcmp (id, name, 4) == 0; };
-
-    if (! stream.openedOk() || ! readId() || ! (is ("RIFF") || is ("RF64") || is ("BW64")))
-        return std::nullopt;
-
-    stream.skipNextBytes (4);
-
-    if (! readId() || ! is ("WAVE"))
-        return std::nullopt;
-
-    // A bounded walk: the "fmt " chunk comes among the first few.
-    for (int chunk = 0; chunk < 64 && readId(); ++chunk)
+public:
+    explicit ChunkFile (const juce::File& input) : stream (input)
     {
-        const auto size = (juce::int64) (juce::uint32) stream.readInt();
-
-        if (is ("fmt "))
+        if (stream.openedOk() && readId())
         {
-            stream.skipNextBytes (2); // the format tag
-            return stream.isExhausted() ? std::nullopt : std::optional<int> ((juce::uint16) stream.readShort());
+            const auto outer = std::string (id, 4);
+            stream.skipNextBytes (4);
+
+            if (readId())
+                kind = (outer == "RIFF" || outer == "RF64" || outer == "BW64") && is ("WAVE") ? Kind::wav
+                     : outer == "FORM" && (is ("AIFF") || is ("AIFC")) ? Kind::aiff
+                                                                       : Kind::other;
         }
 
-        stream.skipNextBytes (size + (size & 1));
+        start = stream.getPosition();
     }
 
-    return std::nullopt;
+    bool isWav() const { return kind == Kind::wav; }
+    bool isAiff() const { return kind == Kind::aiff; }
+
+    // Moves to the data of the first chunk of the name; false when it is not
+    // among the first 64 chunks. The walk is bounded: the chunks that matter
+    // come among the first few.
+    bool seek (const char* name)
+    {
+        stream.setPosition (start);
+
+        for (int chunk = 0; chunk < 64 && readId(); ++chunk)
+        {
+            const auto size = (juce::int64) (juce::uint32) (isWav() ? stream.readInt() : stream.readIntBigEndian());
+
+            if (is (name))
+                return ! stream.isExhausted();
+
+            stream.skipNextBytes (size + (size & 1));
+        }
+
+        return false;
+    }
+
+    juce::FileInputStream stream;
+
+private:
+    enum class Kind { other, wav, aiff };
+
+    bool readId() { return stream.read (id, 4) == 4; }
+    bool is (const char* name) const { return std::memcmp (id, name, 4) == 0; }
+
+    char id[4] {};
+    Kind kind = Kind::other;
+    juce::int64 start = 0;
+};
+
+// Refuses a WAV whose format chunk claims other than two channels (the
+// framework's reader parses the channel layout of 255 or 256 channels into an
+// invalid value before it refuses them), and an AIFF that claims frames but has
+// no sound chunk (the framework's reader then reads from a position it never
+// set).
+juce::Result checkHeader (const juce::File& input)
+{
+    ChunkFile file (input);
+
+    if (file.isWav() && file.seek ("fmt "))
+    {
+        file.stream.skipNextBytes (2); // the format tag
+        const auto channels = (int) (juce::uint16) file.stream.readShort();
+
+        if (channels != stereo)
+            return juce::Result::fail (channelsRefusal (input, channels));
+    }
+
+    if (file.isAiff() && file.seek ("COMM"))
+    {
+        file.stream.skipNextBytes (2); // the channel count
+        const auto claimedFrames = (juce::uint32) file.stream.readIntBigEndian();
+
+        if (claimedFrames > 0 && ! file.seek ("SSND"))
+            return juce::Result::fail ("cannot read " + input.getFullPathName() + ": its header claims "
+                                       + juce::String (claimedFrames) + " frames, and it has no sound data chunk");
+    }
+
+    return juce::Result::ok();
 }
 
 // A rate in whole hertz where it has a whole part, as files state them.
@@ -105,8 +160,8 @@ juce::Result openInput (juce::AudioFormatManager& formats, const juce::File& inp
     if (! input.existsAsFile())
         return juce::Result::fail ("cannot read " + path + ": " + (input.isDirectory() ? "it is a folder" : "no such file"));
 
-    if (const auto channels = wavChannelCount (input); channels && *channels != stereo)
-        return juce::Result::fail (channelsRefusal (input, *channels));
+    if (const auto checked = checkHeader (input); checked.failed())
+        return checked;
 
     auto source = std::make_unique<juce::FileInputStream> (input);
 

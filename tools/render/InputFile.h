@@ -46,11 +46,11 @@ private:
 };
 
 // Opens the input and checks it before any writer sees it: a readable file of
-// two channels at 1 Hz to 768 kHz (WAV and AIFF of 8, 16, 24 or 32 bits). A WAV header's channel count is read first by
-// this code alone, so that the framework's reader never parses a channel layout
-// of more than two channels. A FLAC file whose header claims more frames than its
-// frames decode to is given the length they decode to; metadata of more than
-// maxMetadataEntries entries is dropped.
+// two channels at 1 Hz to 768 kHz, WAV and AIFF of 8, 16, 24 or 32-bit samples.
+// The headers of WAV and AIFF files are read first by this code alone, where the
+// framework's readers would misread them (see checkHeader). A FLAC file whose
+// header claims more frames than its frames decode to is given the length they
+// decode to; metadata of more than maxMetadataEntries entries is dropped.
 juce::Result openInput (juce::AudioFormatManager& formats, const juce::File& input, InputFile& opened);
 
 } // namespace sumfloor::render
