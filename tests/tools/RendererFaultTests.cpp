@@ -225,25 +225,18 @@ void claimTwoToThe36Samples (const juce::File& flac)
 // A COMT chunk of 65,535 notes of two letters each, appended to the AIFF form.
 void addSixtyFiveThousandNotes (const juce::File& aiff)
 {
-    juce::MemoryOutputStream chunk;
-    chunk.write ("COMT", 4);
-    chunk.writeIntBigEndian (2 + 65535 * 10);
-    chunk.writeShortBigEndian ((short) 0xffff);
+    juce::MemoryOutputStream notes;
+    notes.writeShortBigEndian ((short) 0xffff);
 
     for (int note = 0; note < 65535; ++note)
     {
-        chunk.writeIntBigEndian (0);
-        chunk.writeShortBigEndian (0);
-        chunk.writeShortBigEndian (2);
-        chunk.write ("ab", 2);
+        notes.writeIntBigEndian (0);
+        notes.writeShortBigEndian (0);
+        notes.writeShortBigEndian (2);
+        notes.write ("ab", 2);
     }
 
-    juce::MemoryBlock data;
-    ASSERT_TRUE (aiff.loadFileAsData (data));
-    data.append (chunk.getData(), chunk.getDataSize());
-    ASSERT_TRUE (aiff.replaceWithData (data.getData(), data.getSize()));
-    const auto formSize = (juce::uint32) data.getSize() - 8;
-    patchFile (aiff, 4, { (juce::uint8) (formSize >> 24), (juce::uint8) (formSize >> 16), (juce::uint8) (formSize >> 8), (juce::uint8) formSize });
+    appendChunk (aiff, "COMT", notes.getMemoryBlock());
 }
 
 class LyingInput : public RendererTest, public ::testing::WithParamInterface<LyingInputCase> {};

@@ -226,6 +226,26 @@ inline juce::int64 chunkData (const juce::File& source, const char* name)
     return found == std::string_view::npos ? -1 : (juce::int64) found + 8;
 }
 
+// Appends a chunk to an AIFF file's form and grows the form's size to match.
+inline void appendChunk (const juce::File& aiff, const char* name, const juce::MemoryBlock& content)
+{
+    juce::MemoryOutputStream chunk;
+    chunk.write (name, 4);
+    chunk.writeIntBigEndian ((int) content.getSize());
+    chunk.write (content.getData(), content.getSize());
+
+    juce::MemoryBlock data;
+    ASSERT_TRUE (aiff.loadFileAsData (data));
+    data.append (chunk.getData(), chunk.getDataSize());
+    const auto formSize = (juce::uint32) data.getSize() - 8;
+    auto* bytes = static_cast<juce::uint8*> (data.getData());
+
+    for (int i = 0; i < 4; ++i)
+        bytes[4 + i] = (juce::uint8) (formSize >> (24 - 8 * i));
+
+    ASSERT_TRUE (aiff.replaceWithData (data.getData(), data.getSize()));
+}
+
 inline std::vector<juce::uint8> littleEndian (juce::uint32 value, int numBytes)
 {
     std::vector<juce::uint8> bytes;

@@ -315,6 +315,8 @@ protected:
         patchFile (file ("deep.aiff"), chunkData (file ("deep.aiff"), "COMM") + 6, { 0xfd, 0xef }); // the reader takes it as a signed 16-bit number
         writeAudio (file ("mute.aiff"), testMaterial (48000.0, 480), 48000.0, 16);
         patchFile (file ("mute.aiff"), chunkData (file ("mute.aiff"), "SSND") - 8, { 'W' }); // the sound chunk renamed
+        writeAudio (file ("notes.aiff"), testMaterial (48000.0, 480), 48000.0, 16);
+        appendChunk (file ("notes.aiff"), "COMT", juce::MemoryBlock ("\xff\xff", 2)); // 65535 notes, none of them there
     }
 
     juce::StringArray resolve (const std::vector<const char*>& arguments) const
@@ -379,6 +381,7 @@ INSTANTIATE_TEST_SUITE_P (Renderer, BadInput, ::testing::Values (
     BadInputCase { "ExistingPlot", { "stereo.wav", "out.wav", "--plot", "noise.png" }, "noise.png: the file exists (--overwrite replaces it)" },
     BadInputCase { "SampleRateNoWriterHolds", { "fast.wav", "out.wav" }, "has a sample rate of 2147483647 Hz: it must be 1 Hz to 768 kHz" },
     BadInputCase { "WavHeaderClaims255Channels", { "wide.wav", "out.wav" }, "255 channels: Sumfloor is stereo only" },
+    BadInputCase { "AiffCommentChunkClaims65535NotesInTwoBytes", { "notes.aiff", "out.aiff" }, "its comment chunk claims 65535 notes, more than its 2 bytes hold" },
     BadInputCase { "AiffWithoutASoundChunk", { "mute.aiff", "out.aiff" }, "its header claims 480 frames, and it has no sound data chunk" },
     BadInputCase { "AiffHeaderClaimsASampleSizeNoReaderReads", { "deep.aiff", "out.aiff" }, "-bit samples: AIFF file is read at 8, 16, 24 or 32 bits" },
     BadInputCase { "UnknownFormat", { "stereo.wav", "out.mp3", "--format", "mp3" }, "unknown format 'mp3': must be wav, aiff, flac or ogg" },

@@ -72,10 +72,10 @@ public:
     bool isWav() const { return kind == Kind::wav; }
     bool isAiff() const { return kind == Kind::aiff; }
 
-    // Moves to the data of the first chunk of the name; false when it is not
-    // among the first 64 chunks. The walk is bounded: the chunks that matter
-    // come among the first few.
-    bool seek (const char* name)
+    // Moves to the data of the first chunk of the name and returns its size, or
+    // nothing when it is not among the first 64 chunks. The walk is bounded: the
+    // chunks that matter come among the first few.
+    std::optional<juce::int64> seek (const char* name)
     {
         stream.setPosition (start);
 
@@ -84,12 +84,12 @@ public:
             const auto size = (juce::int64) (juce::uint32) (isWav() ? stream.readInt() : stream.readIntBigEndian());
 
             if (is (name))
-                return ! stream.isExhausted();
+                return stream.isExhausted() ? std::nullopt : std::optional<juce::int64> (size);
 
             stream.skipNextBytes (size + (size & 1));
         }
 
-        return false;
+        return std::nullopt;
     }
 
     juce::FileInputStream stream;
@@ -107,9 +107,11 @@ private:
 
 // Refuses a WAV whose format chunk claims other than two channels (the
 // framework's reader parses the channel layout of 255 or 256 channels into an
-// invalid value before it refuses them), and an AIFF that claims frames but has
-// no sound chunk (the framework's reader then reads from a position it never
-// set).
+// invalid value before it refuses them); an AIFF that claims frames but has no
+// sound chunk (the framework's reader then reads from a position it never set);
+// and an AIFF whose comment chunk claims more notes than it holds (the reader
+// makes every one of them, from a file of a few bytes, at a cost that grows
+// faster than their number).
 juce::Result checkHeader (const juce::File& input)
 {
     ChunkFile file (input);
@@ -131,6 +133,17 @@ juce::Result checkHeader (const juce::File& input)
         if (claimedFrames > 0 && ! file.seek ("SSND"))
             return juce::Result::fail ("cannot read " + input.getFullPathName() + ": its header claims "
                                        + juce::String (claimedFrames) + " frames, and it has no sound data chunk");
+    }
+
+    if (const auto size = file.isAiff() ? file.seek ("COMT") : std::nullopt)
+    {
+        constexpr int bytesPerEmptyNote = 8; // time stamp, marker, text length
+        const auto held = juce::jmin (*size, file.stream.getTotalLength() - file.stream.getPosition());
+        const auto notes = (int) (juce::uint16) file.stream.readShortBigEndian();
+
+        if (2 + (juce::int64) notes * bytesPerEmptyNote > held)
+            return juce::Result::fail ("cannot read " + input.getFullPathName() + ": its comment chunk claims " + juce::String (notes)
+                                       + " notes, more than its " + juce::String (held) + " bytes hold");
     }
 
     return juce::Result::ok();
