@@ -18,6 +18,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -118,16 +119,30 @@ public:
         const char request = 'r';
         int status = -1;
 
-        if (::write (toStarter, &request, 1) != 1 || ::read (fromStarter, &status, sizeof (status)) != (ssize_t) sizeof (status))
+        if (! transfer (::write, toStarter, const_cast<char*> (&request), 1) || ! transfer (::read, fromStarter, &status, sizeof (status)))
             std::abort();
 
         return status;
     }
 
 private:
+    // One whole write or read, however often a signal interrupts it: libFuzzer's
+    // timer interrupts this process every few seconds.
+    template <typename Call>
+    static bool transfer (Call call, int fd, void* data, size_t size)
+    {
+        ssize_t done = -1;
+
+        do
+            done = call (fd, data, size);
+        while (done < 0 && errno == EINTR);
+
+        return done == (ssize_t) size;
+    }
+
     [[noreturn]] static void serve (int requests, int replies)
     {
-        for (char request = 0; ::read (requests, &request, 1) == 1;)
+        for (char request = 0; transfer (::read, requests, &request, 1);)
         {
             const auto pid = ::fork();
 
@@ -135,9 +150,10 @@ private:
                 renderInputAsChild();
 
             int status = 0;
-            ::waitpid (pid, &status, 0);
 
-            if (::write (replies, &status, sizeof (status)) != (ssize_t) sizeof (status))
+            while (::waitpid (pid, &status, 0) < 0 && errno == EINTR) {}
+
+            if (! transfer (::write, replies, &status, sizeof (status)))
                 break;
         }
 
