@@ -3,6 +3,8 @@
 #include "Report.h"
 #include "StagedFile.h"
 
+#include <juce_events/juce_events.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -94,9 +96,13 @@ void sendLine (int fd, const juce::String& line)
 }
 
 // The child's part: render the job, tell the parent, and leave without running
-// the parent's exit handlers or flushing its copies of the parent's buffers.
+// the parent's exit handlers or flushing its copies of the parent's buffers. The
+// framework is set up here, in each child, and never in the parent: each child
+// then has a message queue of its own, where children that shared the parent's
+// would fill its one socket between them, and block on it.
 [[noreturn]] void renderInChild (const RenderJob& job, int fd, const std::atomic<bool>& cancel)
 {
+    const juce::ScopedJuceInitialiser_GUI framework;
     sendLine (fd, settingsLine + juce::JSON::toString (settingsObject (appliedSettingsFor (job.settings)), true));
     int shownPermille = -1;
     const auto report = renderFile (job, cancel, [&] (double fraction)

@@ -24,7 +24,8 @@ using JobReported = std::function<void (size_t index, const FileReport& report)>
 // children are asked to stop (SIGTERM) and ended (SIGKILL) if they have not
 // within half a second; jobs not yet started are reported as interrupted.
 // Everything is called and returns on the calling thread, which must be the
-// process's only thread.
+// process's only thread, in a process that has not set up the framework's
+// message queue (each child sets up its own).
 void renderAll (const std::vector<RenderJob>& jobs, int processes, const std::atomic<bool>& cancel,
                 const JobProgress& progress, const JobReported& reported);
 

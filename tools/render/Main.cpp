@@ -6,7 +6,7 @@
 #include "Report.h"
 #include "TestSignal.h"
 
-#include <juce_events/juce_events.h>
+#include <juce_core/juce_core.h>
 
 #include <atomic>
 #include <csignal>
@@ -234,7 +234,6 @@ int main (int argc, char* argv[])
             break;
     }
 
-    juce::ScopedJuceInitialiser_GUI juce;
     installSignalHandlers();
     return render (parsed.options);
 }

@@ -78,6 +78,7 @@ void exitIfInLibvorbis (int, siginfo_t* info, void*)
 
 [[noreturn]] void renderInputAsChild()
 {
+    juce::initialiseJuce_GUI();
     struct sigaction action {};
     action.sa_sigaction = exitIfInLibvorbis;
     action.sa_flags = SA_SIGINFO;
@@ -87,10 +88,12 @@ void exitIfInLibvorbis (int, siginfo_t* info, void*)
 }
 
 // The children that render Ogg inputs are forked by a process of their own,
-// itself forked before the first input: this process starts the framework's
-// timer thread with its first processor, and a child forked from a process of
-// several threads may inherit a lock that another thread held. On each request
-// the starter forks a child and replies with the child's wait status.
+// itself forked before the first input and before the framework is set up: this
+// process starts the framework's timer thread with its first processor, and a
+// child forked from a process of several threads may inherit a lock that another
+// thread held; and children that shared this process's message queue would fill
+// its one socket between them. On each request the starter forks a child, which
+// sets up the framework for itself, and replies with the child's wait status.
 class ChildStarter
 {
 public:
@@ -182,9 +185,9 @@ void renderInputInChild()
 // use, and a shutdown among the static destructors would run after theirs.
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    juce::initialiseJuce_GUI();
     workFolder();
     childStarter.start();
+    juce::initialiseJuce_GUI();
     return 0;
 }
 
