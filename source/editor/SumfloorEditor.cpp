@@ -1,5 +1,6 @@
 #include "SumfloorEditor.h"
 
+#include "MeterDisplay.h"
 #include "Palette.h"
 
 #include "../SumfloorParameterSpec.h"
@@ -10,6 +11,8 @@
 namespace
 {
 namespace params = sumfloor::params;
+namespace meterdisplay = sumfloor::meterdisplay;
+using meterdisplay::percentText;
 
 constexpr float stripLeft = 20.0f;
 constexpr float stripTop = 56.0f;
@@ -26,11 +29,6 @@ juce::String gridLabel (float freq)
         return juce::String ((int) freq);
 
     return juce::String ((int) (freq / 1000.0f)) + "k";
-}
-
-juce::String percentText (float value)
-{
-    return juce::String (juce::roundToInt (value)) + "%";
 }
 
 void drawSingleLine (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
@@ -111,7 +109,7 @@ SumfloorEditor::SumfloorEditor (SumfloorProcessor& processorToEdit)
     widthSlider.onValueChange = [this] { repaint(); };
 
     setSize (620, 314);
-    startTimerHz (20);
+    startTimerHz (meterdisplay::ticksPerSecond);
 }
 
 SumfloorEditor::~SumfloorEditor()
@@ -157,17 +155,17 @@ void SumfloorEditor::resized()
     listenButton.setBounds (300, 192, 100, 30);
 }
 
-// Each tick closes 30 % of the gap to the published readings, then redraws the
-// meter panel and a 4 px margin around it.
+// Each tick moves the shown widths towards the published readings, then redraws
+// the meter panel and a 4 px margin around it.
 void SumfloorEditor::timerCallback()
 {
-    const auto inReading = processorRef.widthBelowIn.load();
-    inWidthShown = inWidthShown + (inReading - inWidthShown) * 0.3f;
+    shown = meterdisplay::afterTick (shown, { processorRef.widthBelowIn.load(), processorRef.widthBelowOut.load() });
+    repaint (getMeterArea().expanded (4.0f).toNearestInt());
+}
 
-    const auto outReading = processorRef.widthBelowOut.load();
-    outWidthShown = outWidthShown + (outReading - outWidthShown) * 0.3f;
-
-    repaint (juce::roundToInt ((float) getWidth() - 180.0f - 4.0f), 130, 168, 168);
+sumfloor::meterdisplay::Widths SumfloorEditor::getShownWidths() const
+{
+    return shown;
 }
 
 //==============================================================================
@@ -266,9 +264,8 @@ void SumfloorEditor::paintMeterPanel (juce::Graphics& g, float freq)
                     { panel.getX(), 134.0f, 160.0f, 24.0f }, juce::Justification::centred);
 
     const auto W = (float) getWidth();
-    drawMeter (g, "IN", inWidthShown > 15.0f ? Palette::accentRed : Palette::accentBlue,
-               182.0f, 102.0f, W - 142.0f, inWidthShown);
-    drawMeter (g, "OUT", Palette::accentOrange, 182.0f, 102.0f, W - 90.0f, outWidthShown);
+    drawMeter (g, "IN", meterdisplay::inColour (shown.in), 182.0f, 102.0f, W - 142.0f, shown.in);
+    drawMeter (g, "OUT", meterdisplay::outColour, 182.0f, 102.0f, W - 90.0f, shown.out);
 }
 
 //==============================================================================
