@@ -6,6 +6,8 @@
 // what. Where one form gives the same result on every version, it is used on all
 // of them; a version switch is left only where the interface itself differs.
 
+#include "state/StateTree.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_graphics/juce_graphics.h>
@@ -56,7 +58,7 @@ public:
 // child that holds the parameter's present value. On 7.0.5 and 8.0.6 alike the
 // framework keeps such a parameter's value but gives it a child without a
 // "value", which the next save writes out only once the parameter changes.
-inline const juce::Identifier paramType { "PARAM" }, idProperty { "id" }, valueProperty { "value" };
+using state::paramType, state::idProperty, state::valueProperty;
 
 inline bool hasChildFor (const juce::ValueTree& tree, const juce::String& parameterID)
 {

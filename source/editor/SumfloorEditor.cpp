@@ -15,8 +15,13 @@ namespace meterdisplay = sumfloor::meterdisplay;
 using meterdisplay::percentText;
 
 constexpr float stripLeft = 20.0f;
+constexpr float stripRightMargin = 20.0f;
 constexpr float stripTop = 56.0f;
 constexpr float stripHeight = 56.0f;
+
+// The row under the strip where the knobs' and the slope's captions and the
+// meter panel begin.
+constexpr int controlsTop = 134;
 constexpr float logOfThreeDecades = 6.9077554f; // ln 1000, the axis from the lowest crossover up
 constexpr float axisStart = params::freq::minimum;
 
@@ -120,22 +125,22 @@ SumfloorEditor::~SumfloorEditor()
 //==============================================================================
 juce::Rectangle<float> SumfloorEditor::getDisplayArea() const
 {
-    return { stripLeft, stripTop, (float) getWidth() - 40.0f, stripHeight };
+    return { stripLeft, stripTop, (float) getWidth() - stripLeft - stripRightMargin, stripHeight };
 }
 
 juce::Rectangle<float> SumfloorEditor::getMeterArea() const
 {
-    return { (float) getWidth() - 180.0f, 134.0f, 160.0f, 160.0f };
+    return { (float) getWidth() - 180.0f, (float) controlsTop, 160.0f, 160.0f };
 }
 
 float SumfloorEditor::freqToX (float freq) const
 {
-    return std::log (freq / axisStart) * ((float) getWidth() - 40.0f) / logOfThreeDecades + stripLeft;
+    return std::log (freq / axisStart) * getDisplayArea().getWidth() / logOfThreeDecades + stripLeft;
 }
 
 float SumfloorEditor::xToFreq (float x) const
 {
-    const auto t = (x - stripLeft) / ((float) getWidth() - 40.0f);
+    const auto t = (x - stripLeft) / getDisplayArea().getWidth();
 
     if (t < 0.0f)
         return axisStart;
@@ -146,11 +151,11 @@ float SumfloorEditor::xToFreq (float x) const
 //==============================================================================
 void SumfloorEditor::resized()
 {
-    freqLabel.setBounds (20, 134, 130, 16);
+    freqLabel.setBounds (20, controlsTop, 130, 16);
     freqSlider.setBounds (20, 150, 130, 130);
-    widthLabel.setBounds (160, 134, 130, 16);
+    widthLabel.setBounds (160, controlsTop, 130, 16);
     widthSlider.setBounds (160, 150, 130, 130);
-    slopeLabel.setBounds (300, 134, 50, 16);
+    slopeLabel.setBounds (300, controlsTop, 50, 16);
     slopeBox.setBounds (300, 154, 100, 26);
     listenButton.setBounds (300, 192, 100, 30);
 }
@@ -261,7 +266,7 @@ void SumfloorEditor::paintMeterPanel (juce::Graphics& g, float freq)
     g.setColour (Palette::textDim);
     g.setFont (makeFont (11.0f, true));
     drawSingleLine (g, "WIDTH BELOW " + juce::String (juce::roundToInt (freq)) + " Hz",
-                    { panel.getX(), 134.0f, 160.0f, 24.0f }, juce::Justification::centred);
+                    panel.withHeight (24.0f), juce::Justification::centred);
 
     const auto W = (float) getWidth();
     drawMeter (g, "IN", meterdisplay::inColour (shown.in), 182.0f, 102.0f, W - 142.0f, shown.in);
@@ -280,7 +285,7 @@ void SumfloorEditor::mouseDown (const juce::MouseEvent& event)
     const auto px = event.position.x;
     const auto py = event.position.y;
     const auto hitsStrip = px >= stripLeft && py >= 46.0f
-                        && px < stripLeft + std::max (0.0f, (float) getWidth() - 40.0f) && py < 122.0f;
+                        && px < stripLeft + std::max (0.0f, getDisplayArea().getWidth()) && py < 122.0f;
 
     draggingCrossover = hitsStrip;
 

@@ -2,6 +2,7 @@
 
 #include "../FrameworkCompat.h"
 #include "StateText.h"
+#include "StateTree.h"
 #include "ValueRecall.h"
 
 #include <algorithm>
@@ -14,8 +15,6 @@ namespace sumfloor::state
 {
 namespace
 {
-const juce::Identifier paramType { "PARAM" }, idProperty { "id" }, valueProperty { "value" };
-
 // A restored value that is not a finite number would leave its parameter
 // undefined; such an entry is dropped so the parameter keeps its value.
 juce::ValueTree withoutNonFiniteValues (juce::ValueTree state)

@@ -17,7 +17,7 @@
 namespace
 {
 const std::string bundle = SUMFLOOR_LV2_BUNDLE;
-const std::string pluginUri = "https://quintmere.com/plugins/sumfloor";
+const std::string pluginUri = SUMFLOOR_LV2_URI;
 
 struct Finding
 {
