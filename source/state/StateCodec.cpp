@@ -1,6 +1,6 @@
 #include "StateCodec.h"
 
-#include "../FrameworkCompat.h"
+#include "StateCompat.h"
 #include "StateText.h"
 #include "StateTree.h"
 #include "ValueRecall.h"

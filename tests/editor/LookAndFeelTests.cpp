@@ -3,6 +3,7 @@
 // recorded from drawRotarySlider.
 
 #include "EditorFixture.h"
+#include "TextlessGraphicsContext.h"
 
 #include <cmath>
 #include <vector>
@@ -14,7 +15,7 @@ namespace
 // A graphics context that keeps every filled path, transformed to its final
 // place, with the colour it was filled with. Strokes and ellipses arrive here as
 // filled paths too. Text is not recorded.
-class RecordingContext : public sumfloor::compat::TextlessGraphicsContext
+class RecordingContext : public TextlessGraphicsContext
 {
 public:
     struct Fill
