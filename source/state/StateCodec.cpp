@@ -34,7 +34,7 @@ using NamedValues = std::vector<std::pair<juce::RangedAudioParameter*, std::opti
 
 // The value the state names for each parameter, taken before replaceState
 // writes the ones the framework arrived at back into the tree; of several
-// "PARAM" children with one ID, the last counts, as in the framework.
+// parameter children with one ID, the last counts, as in the framework.
 NamedValues namedValues (juce::AudioProcessorValueTreeState& parameters, const juce::ValueTree& state)
 {
     NamedValues named;
