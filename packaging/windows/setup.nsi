@@ -5,7 +5,7 @@
 ;
 ; makensis -DVERSION=... -DBUNDLE=... -DNOTICES=... -DOUTFILE=... setup.nsi
 ;   BUNDLE   the Sumfloor.vst3 folder
-;   NOTICES  a folder with LICENSE.txt, copyright.txt and notices\
+;   NOTICES  a folder with LICENSE.txt, copyright.txt and the folder notices
 
 Unicode true
 Target amd64-unicode
