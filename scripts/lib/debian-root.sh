@@ -10,7 +10,8 @@
 # sudo and the user), from the mirror that this machine's apt sources name.
 # debian_root_enter then mounts an overlay of it as this run's system at $work,
 # with /proc, /sys, /dev and the package downloads of earlier runs kept beside the
-# root; everything mounted is unmounted, and anything left running in the root is
+# root (and, with debian_root_compiler_cache, the user's compiler cache);
+# everything mounted is unmounted, and anything left running in the root is
 # ended, on every way out. Both need root.
 
 # The first "deb" source of this machine's apt configuration that is not a
@@ -60,7 +61,7 @@ debian_root_make()
     command -v debootstrap >/dev/null || {
         echo "Installing: debootstrap"
         apt-get update -qq
-        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends debootstrap >/dev/null
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o DPkg::Lock::Timeout=600 --no-install-recommends debootstrap >/dev/null
     }
 
     # The cached root: valid when it was finished for this release, mirror and set-up,
@@ -121,7 +122,8 @@ debian_root_enter()
     run_dir="$(mktemp -d "$roots_dir/$release.run.XXXXXX")"
     work="$run_dir/root"
     local archives="$roots_dir/$release.apt-archives"
-    mkdir -p "$run_dir/upper" "$run_dir/scratch" "$work" "$archives/partial"
+    compiler_cache_dir="$roots_dir/$release.ccache"
+    mkdir -p "$run_dir/upper" "$run_dir/scratch" "$work" "$archives/partial" "$compiler_cache_dir"
     mounted=()
     trap debian_root_cleanup EXIT
     trap 'exit 130' INT TERM HUP
@@ -135,6 +137,14 @@ debian_root_enter()
     mount_in_root --bind "$archives" "$work/var/cache/apt/archives"
     cp /etc/resolv.conf "$work/etc/resolv.conf"
     echo "127.0.1.1 $(hostname)" >> "$work/etc/hosts"
+}
+
+# The user's compiler cache is kept between runs, like the package downloads.
+debian_root_compiler_cache()
+{
+    mkdir -p "$work/home/$user/.cache/ccache"
+    mount_in_root --bind "$compiler_cache_dir" "$work/home/$user/.cache/ccache"
+    chroot "$work" chown -R "$user:$user" "/home/$user/.cache"
 }
 
 as_user()
