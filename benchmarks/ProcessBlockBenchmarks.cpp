@@ -1,13 +1,14 @@
 // processBlock at 48 kHz for each slope, steady and gliding, listen off and on,
 // for three block sizes. Arguments: slope index, gliding, listen, block size.
 // Beside it, the parts of a block that do not grow with its length, each timed
-// alone per block.
+// alone per block, among them the end-of-block test for non-finite state.
 
 #include "BenchmarkCounters.h"
 
 #include "common/ProcessorFixture.h"
 
 #include <atomic>
+#include <limits>
 
 namespace
 {
@@ -133,9 +134,34 @@ void publishReadings (benchmark::State& state)
         sumfloor::meter::publish (sums, widthIn, widthOut);
     }
 }
+
+// The test at the end of every block for non-finite filter state or energy
+// sums, alone: with finite state (argument 0), as in every block of finite
+// input, and with a NaN in one sum (1), which clears all seventeen values.
+void clearIfNonFinite (benchmark::State& state)
+{
+    const auto poisoned = state.range (0) != 0;
+    sumfloor::dsp::HighPassStages stages;
+    sumfloor::dsp::MeterLowPasses meters;
+    const sumfloor::dsp::CrossoverFilters filters { stages, meters };
+    sumfloor::dsp::prepare (filters, { sampleRate, 512, 1 }, 120.0f);
+    double mid = 0.25, sideIn = 0.5, sideOut = 0.125;
+    const sumfloor::meter::EnergySums sums { mid, sideIn, sideOut, 0.999 };
+
+    for (auto _ : state)
+    {
+        if (poisoned)
+            mid = std::numeric_limits<double>::quiet_NaN();
+
+        benchmark::DoNotOptimize (mid);
+        sumfloor::dsp::clearIfNonFinite (filters, sums);
+        benchmark::ClobberMemory();
+    }
+}
 } // namespace
 
 BENCHMARK (processBlock)->Apply (allSettings);
 BENCHMARK (inputCopy)->Arg (32)->Apply ([] (auto* b) { sumfloor::bench::addMinimum (b); });
 BENCHMARK (emptyBlock)->Apply ([] (auto* b) { sumfloor::bench::addMinimum (b); });
 BENCHMARK (publishReadings)->Apply ([] (auto* b) { sumfloor::bench::addMinimum (b); });
+BENCHMARK (clearIfNonFinite)->ArgName ("nonFinite")->Arg (0)->Arg (1)->Apply ([] (auto* b) { sumfloor::bench::addMinimum (b); });

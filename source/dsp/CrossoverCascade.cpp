@@ -195,7 +195,7 @@ private:
 // in their lanes, but their state is not written back.
 template <size_t numStages, bool listen>
 void processSamples (const CrossoverFilters& filters, CrossoverGlide& crossoverGlide, WidthGlide& widthGlide,
-                     const meter::EnergySums& sums, const StereoBlock& block)
+                     meter::EnergySums sums, const StereoBlock& block)
 {
     constexpr int lag = (int) numStages - 1;
     constexpr int delay = lag + 1; // from a sample's entry to its output
@@ -421,7 +421,7 @@ int stagesForSlope (float slopeIndex) noexcept
 }
 
 void process (const CrossoverFilters& filters, CrossoverGlide& crossover, WidthGlide& width,
-              const meter::EnergySums& sums, const StereoBlock& block, int stages, bool listen) noexcept
+              meter::EnergySums sums, const StereoBlock& block, int stages, bool listen) noexcept
 {
     // Stage count and mode hold for the whole block, so each pair has its own loop.
     switch (stages)
@@ -433,6 +433,35 @@ void process (const CrossoverFilters& filters, CrossoverGlide& crossover, WidthG
         default: listen ? processSamples<4, true> (filters, crossover, width, sums, block)
                         : processSamples<4, false> (filters, crossover, width, sums, block); break;
     }
+
+    clearIfNonFinite (filters, sums);
+}
+
+void clearIfNonFinite (const CrossoverFilters& filters, const meter::EnergySums& sums) noexcept
+{
+    // x - x is 0 for a finite x and NaN for an infinity or a NaN, so the sum of
+    // the differences is finite exactly when every value is, and a single
+    // branch decides. The build keeps IEEE semantics, so none of it folds away.
+    auto probe = (sums.mid - sums.mid) + (sums.sideIn - sums.sideIn) + (sums.sideOut - sums.sideOut);
+    const auto addState = [&probe] (Filter& filter)
+    {
+        const auto s1 = state1Of (filter), s2 = state2Of (filter);
+        probe += (double) ((s1 - s1) + (s2 - s2));
+    };
+
+    std::for_each (filters.sideHighPass.begin(), filters.sideHighPass.end(), addState);
+    std::for_each (filters.meterLowPass.begin(), filters.meterLowPass.end(), addState);
+
+    if (std::isfinite (probe))
+        return;
+
+    for (auto& stage : filters.sideHighPass)
+        stage.reset();
+
+    for (auto& meter : filters.meterLowPass)
+        meter.reset();
+
+    sums.mid = sums.sideIn = sums.sideOut = 0.0;
 }
 
 } // namespace sumfloor::dsp

@@ -5,8 +5,8 @@
 // mid and side, the high-pass cascade, the width, the listen output and the
 // meters' energy sums, sample by sample.
 
-#include "../FrameworkCompat.h"
 #include "../meter/WidthMeter.h"
+#include "SmoothedValueCompat.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -51,8 +51,18 @@ struct StereoBlock
 // Processes a block in place. The crossover glides and pushes the cutoffs every
 // 16 samples (at sample 0 also when it does not glide), the width glides at every
 // sample; in listen mode the output is the removed side content and the output
-// meter rests.
+// meter rests. The energy sums that sums refers to are carried on through the
+// block. A block that leaves any filter state or energy sum non-finite ends with
+// all of them cleared (clearIfNonFinite).
 void process (const CrossoverFilters& filters, CrossoverGlide& crossover, WidthGlide& width,
-              const meter::EnergySums& sums, const StereoBlock& block, int stages, bool listen) noexcept;
+              meter::EnergySums sums, const StereoBlock& block, int stages, bool listen) noexcept;
+
+// Zeroes the state of all seven filters and the three energy sums when any of
+// them is infinite or not a number. One such input sample would otherwise stay
+// in the recursions for good, and every later output sample and reading would be
+// non-finite. The glides are not touched, so the crossover and the width keep
+// their values and targets; finite state is left exactly as it is. One test of
+// all seventeen values together.
+void clearIfNonFinite (const CrossoverFilters& filters, const meter::EnergySums& sums) noexcept;
 
 } // namespace sumfloor::dsp

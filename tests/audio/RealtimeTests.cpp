@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <new>
 #include <string>
 #include <thread>
@@ -227,13 +228,15 @@ TEST (AllocationCounting, SeesEveryFormOnThisThreadOnly)
 constexpr double rate = 48000.0;
 constexpr int maximumBlock = 4096;
 
-// One block as the host may hand it over: its channel count and length.
+// One block as the host may hand it over: its channel count and length, and
+// whether its first sample is a NaN (which the processor then clears away).
 struct Block
 {
     int channels, samples;
+    bool startsWithNaN = false;
 };
 
-const Block blocks[] = { { 2, 1 }, { 2, 7 }, { 2, 512 }, { 2, maximumBlock }, { 2, 0 }, { 1, 512 }, { 2, 7 } };
+const Block blocks[] = { { 2, 1 }, { 2, 7 }, { 2, 512 }, { 2, maximumBlock }, { 2, 0 }, { 1, 512 }, { 2, 64, true }, { 2, 7 } };
 
 // Before each round of blocks one parameter changes through its parameter object,
 // as host automation or the editor changes it; the freq and width changes start
@@ -260,6 +263,10 @@ TEST (RealtimeSafety, ProcessBlockAllocatesAndFreesNothing)
     {
         sources.push_back (makeBuffer (block.channels, block.samples,
                                        { [&] (int) { return noise.next (0.5f); }, [&] (int) { return noise.next (0.5f); } }));
+
+        if (block.startsWithNaN)
+            sources.back().setSample (0, 0, std::numeric_limits<float>::quiet_NaN());
+
         buffers.push_back (sources.back());
     }
 

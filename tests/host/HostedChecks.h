@@ -5,6 +5,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
+#include <memory>
+
 namespace sumfloor::host
 {
 
@@ -20,5 +23,20 @@ void expectNamesItselfAndOffersNoMidi (juce::AudioPluginInstance& hosted);
 // Of the layouts a host offers, stereo in with stereo out alone is supported and
 // taken; after each offer the buses are still stereo.
 void expectAcceptsOnlyStereoInWithStereoOut (juce::AudioPluginInstance& hosted);
+
+// Fills the buffer with white noise in -amplitude..amplitude; the same seed
+// gives the same samples on every machine.
+void fillWithNoise (juce::AudioBuffer<float>& buffer, juce::int64 seed, float amplitude);
+
+bool allFinite (const juce::AudioBuffer<float>& buffer);
+
+// A new instance, prepared at the given block size.
+using PreparedInstance = std::function<std::unique_ptr<juce::AudioPluginInstance> (int blockSize)>;
+
+// One NaN or infinity in a block of input, at either channel and at the first
+// or the last sample, costs only that block: from the next block on, the
+// instance's output is finite and equal, bit for bit, to that of an instance
+// that heard silence instead of the blocks before.
+void expectRecoversFromNonFiniteInput (const PreparedInstance& create);
 
 } // namespace sumfloor::host

@@ -111,23 +111,4 @@ bool areLegal (const std::map<juce::String, double>& pluginValues)
         && (listen == 0.0 || listen == 1.0);
 }
 
-void fillWithNoise (juce::AudioBuffer<float>& buffer, juce::int64 seed, float amplitude)
-{
-    juce::Random random (seed);
-
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            buffer.setSample (channel, i, amplitude * (2.0f * random.nextFloat() - 1.0f));
-}
-
-bool allFinite (const juce::AudioBuffer<float>& buffer)
-{
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (! std::isfinite (buffer.getSample (channel, i)))
-                return false;
-
-    return true;
-}
-
 } // namespace sumfloor::host

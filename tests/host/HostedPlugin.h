@@ -8,6 +8,8 @@
 // The calls here must come from the message thread, which the test programs'
 // main function sets up.
 
+#include "HostedChecks.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <map>
@@ -47,11 +49,5 @@ juce::MemoryBlock componentChunk (const juce::MemoryBlock& hostState);
 // A state in the host's own format that hands the plug-in's component the given
 // bytes when the host restores it (and nothing to its controller).
 juce::MemoryBlock hostStateCarrying (const juce::MemoryBlock& componentBytes);
-
-// Fills the buffer with white noise in -amplitude..amplitude; the same seed
-// gives the same samples on every machine.
-void fillWithNoise (juce::AudioBuffer<float>& buffer, juce::int64 seed, float amplitude);
-
-bool allFinite (const juce::AudioBuffer<float>& buffer);
 
 } // namespace sumfloor::host

@@ -275,6 +275,22 @@ TEST_F (HostedPluginTest, AudioEqualsTheProcessorsOwnSampleForSample)
     EXPECT_GT (changedSamples, 4000);
 }
 
+TEST (HostedPlugin, RecoversFromANonFiniteInputSample)
+{
+    expectRecoversFromNonFiniteInput ([] (int blockSize)
+    {
+        auto instance = createHostedInstance();
+
+        if (instance != nullptr)
+        {
+            instance->setRateAndBufferSizeDetails (sampleRate, blockSize);
+            instance->prepareToPlay (sampleRate, blockSize);
+        }
+
+        return instance;
+    });
+}
+
 TEST_F (HostedPluginTest, HostedBypassPassesAudioThroughUnchanged)
 {
     prepare();

@@ -93,7 +93,7 @@ TEST (HostedLv2Scan, ListsOneStereoEffectWithThePluginsIdentity)
     const auto found = scanBundle();
     ASSERT_EQ (found.size(), 1);
 
-    sumfloor::host::expectSumfloorEffect (*found[0], "LV2", 2, "https://quintmere.com/plugins/sumfloor");
+    sumfloor::host::expectSumfloorEffect (*found[0], "LV2", 2, sumfloor::lv2::pluginUri);
 }
 
 TEST_F (HostedLv2, InstanceNamesItselfOffersNoMidiAndHasNoLatency)
@@ -186,6 +186,22 @@ TEST_F (HostedLv2, HostedBypassPassesAudioThroughUnchanged)
 
     hosted->getBypassParameter()->setValueNotifyingHost (0.0f);
     EXPECT_GT (differingSamples (process (*hosted, audio), audio, 0), 4 * blockSize);
+}
+
+TEST (HostedLv2Audio, RecoversFromANonFiniteInputSample)
+{
+    sumfloor::host::expectRecoversFromNonFiniteInput ([] (int size)
+    {
+        auto instance = createHostedInstance (sampleRate, size);
+
+        if (instance != nullptr)
+        {
+            instance->setRateAndBufferSizeDetails (sampleRate, size);
+            instance->prepareToPlay (sampleRate, size);
+        }
+
+        return instance;
+    });
 }
 
 // The host's parameter changes reach the plug-in with the next block.

@@ -1,5 +1,5 @@
 // sumfloor-render on many files in one call: a folder of outputs, one report a
-// file, a bad file that does not stop the others, threads that change nothing,
+// file, a bad file that does not stop the others, processes that change nothing,
 // and the readings as JSON.
 
 #include "RendererFixture.h"
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P (Renderer, BatchWithABadFile, ::testing::Values (
     BadFileCase { "OutputWouldOverwriteAnotherOutput", "other/first.wav", "would overwrite the output of" }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
-// One thread or four, each output (and each plot) is the same to the byte.
+// One process or four at once, each output (and each plot) is the same to the byte.
 TEST_F (Batch, OutputsAreTheSameWhateverTheNumberOfJobs)
 {
     juce::StringArray inputs;

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string_view>
+#include <vector>
 #include <optional>
 
 namespace sumfloor::test
@@ -24,11 +26,12 @@ struct ProcessOutcome
 };
 
 // Runs the built renderer with the arguments, standard output and standard error
-// kept apart (the error stream through a file, by the shell).
-inline ProcessOutcome runRenderer (const juce::StringArray& arguments)
+// kept apart (the error stream through a file, by the shell). The shell runs
+// `setUp` first, such as a ulimit for the renderer to inherit.
+inline ProcessOutcome runRenderer (const juce::StringArray& arguments, const juce::String& setUp = {})
 {
     juce::TemporaryFile errors;
-    juce::StringArray command { "/bin/sh", "-c", "errors=$1; shift; exec \"$@\" 2>\"$errors\"", "sh",
+    juce::StringArray command { "/bin/sh", "-c", setUp + "\nerrors=$1; shift; exec \"$@\" 2>\"$errors\"", "sh",
                                 errors.getFile().getFullPathName(), SUMFLOOR_RENDER_PATH };
     command.addArray (arguments);
 
@@ -201,6 +204,56 @@ inline juce::AudioBuffer<float> testMaterial (double sampleRate, int numSamples)
     return makeStereo (numSamples,
                        [&] (int i) { return lowLeft (i) + high (i) + 0.05f * (random.nextFloat() - 0.5f); },
                        [&] (int i) { return lowRight (i) - 0.5f * high (i) + 0.05f * (random.nextFloat() - 0.5f); });
+}
+
+// Overwrites bytes of a file in place.
+inline void patchFile (const juce::File& target, juce::int64 offset, const std::vector<juce::uint8>& bytes)
+{
+    juce::MemoryBlock data;
+    ASSERT_TRUE (target.loadFileAsData (data));
+    ASSERT_LE (offset + (juce::int64) bytes.size(), (juce::int64) data.getSize());
+    std::copy (bytes.begin(), bytes.end(), static_cast<juce::uint8*> (data.getData()) + offset);
+    ASSERT_TRUE (target.replaceWithData (data.getData(), data.getSize()));
+}
+
+// Where the data of a file's first chunk with the given four-letter name begins.
+inline juce::int64 chunkData (const juce::File& source, const char* name)
+{
+    juce::MemoryBlock data;
+    source.loadFileAsData (data);
+    const std::string_view bytes (static_cast<const char*> (data.getData()), data.getSize());
+    const auto found = bytes.find (name);
+    return found == std::string_view::npos ? -1 : (juce::int64) found + 8;
+}
+
+// Appends a chunk to an AIFF file's form and grows the form's size to match.
+inline void appendChunk (const juce::File& aiff, const char* name, const juce::MemoryBlock& content)
+{
+    juce::MemoryOutputStream chunk;
+    chunk.write (name, 4);
+    chunk.writeIntBigEndian ((int) content.getSize());
+    chunk.write (content.getData(), content.getSize());
+
+    juce::MemoryBlock data;
+    ASSERT_TRUE (aiff.loadFileAsData (data));
+    data.append (chunk.getData(), chunk.getDataSize());
+    const auto formSize = (juce::uint32) data.getSize() - 8;
+    auto* bytes = static_cast<juce::uint8*> (data.getData());
+
+    for (int i = 0; i < 4; ++i)
+        bytes[4 + i] = (juce::uint8) (formSize >> (24 - 8 * i));
+
+    ASSERT_TRUE (aiff.replaceWithData (data.getData(), data.getSize()));
+}
+
+inline std::vector<juce::uint8> littleEndian (juce::uint32 value, int numBytes)
+{
+    std::vector<juce::uint8> bytes;
+
+    for (int i = 0; i < numBytes; ++i)
+        bytes.push_back ((juce::uint8) (value >> (8 * i)));
+
+    return bytes;
 }
 
 inline void expectIdentical (const juce::AudioBuffer<float>& actual, const juce::AudioBuffer<float>& expected)

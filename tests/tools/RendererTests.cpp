@@ -3,6 +3,8 @@
 
 #include "RendererFixture.h"
 
+#include <unistd.h>
+
 namespace
 {
 using namespace sumfloor::test;
@@ -284,8 +286,10 @@ struct BadInputCase
 
 void PrintTo (const BadInputCase& testCase, std::ostream* stream) { *stream << testCase.name; }
 
-// Inputs the bad cases use: a valid stereo file and a link to it, a mono file, a
-// six-channel one, one that is not audio and a folder.
+// Inputs the bad cases use: a valid stereo file, a link and a hard link to it and
+// a link to its folder, a mono file, a six-channel one, one that is not audio, a
+// folder, two WAVs whose headers claim what no writer holds, an AIFF whose
+// sample size no reader reads and one without its sound chunk.
 class BadInput : public RendererTest, public ::testing::WithParamInterface<BadInputCase>
 {
 protected:
@@ -296,8 +300,23 @@ protected:
         writeAudio (file ("mono.wav"), sumfloor::test::makeBuffer (1, 4800), 48000.0, 24);
         writeAudio (file ("six.wav"), sumfloor::test::makeBuffer (6, 4800), 48000.0, 24);
         ASSERT_TRUE (file ("noise.wav").replaceWithText ("this is not audio"));
+        ASSERT_TRUE (file ("noise.png").replaceWithText ("this is not a plot"));
         ASSERT_TRUE (file ("folder.wav").createDirectory());
         ASSERT_TRUE (file ("stereo.wav").createSymbolicLink (file ("link.wav"), false));
+        ASSERT_TRUE (folder.createSymbolicLink (file ("here"), false));
+        ASSERT_EQ (::link (file ("stereo.wav").getFullPathName().toRawUTF8(), file ("hard.wav").getFullPathName().toRawUTF8()), 0);
+
+        // A rate no writer holds, and a WAV header that claims 255 channels.
+        writeAudio (file ("fast.wav"), testMaterial (48000.0, 480), 48000.0, 16);
+        patchFile (file ("fast.wav"), chunkData (file ("fast.wav"), "fmt ") + 4, littleEndian (0x7fffffff, 4));
+        writeAudio (file ("wide.wav"), testMaterial (48000.0, 480), 48000.0, 24);
+        patchFile (file ("wide.wav"), chunkData (file ("wide.wav"), "fmt ") + 2, littleEndian (255, 2));
+        writeAudio (file ("deep.aiff"), testMaterial (48000.0, 480), 48000.0, 16);
+        patchFile (file ("deep.aiff"), chunkData (file ("deep.aiff"), "COMM") + 6, { 0xfd, 0xef }); // the reader takes it as a signed 16-bit number
+        writeAudio (file ("mute.aiff"), testMaterial (48000.0, 480), 48000.0, 16);
+        patchFile (file ("mute.aiff"), chunkData (file ("mute.aiff"), "SSND") - 8, { 'W' }); // the sound chunk renamed
+        writeAudio (file ("notes.aiff"), testMaterial (48000.0, 480), 48000.0, 16);
+        appendChunk (file ("notes.aiff"), "COMT", juce::MemoryBlock ("\xff\xff", 2)); // 65535 notes, none of them there
     }
 
     juce::StringArray resolve (const std::vector<const char*>& arguments) const
@@ -355,6 +374,16 @@ INSTANTIATE_TEST_SUITE_P (Renderer, BadInput, ::testing::Values (
     BadInputCase { "OutputOfAnotherFormat", { "stereo.wav", "out.aiff" }, "must be a WAV file" },
     BadInputCase { "OutputIsTheInput", { "stereo.wav", "stereo.wav" }, "is the input file" },
     BadInputCase { "OutputIsTheInputSpelledOtherwise", { "stereo.wav", "link.wav" }, "is the input file" },
+    BadInputCase { "OutputThroughALinkedFolder", { "stereo.wav", "here/stereo.wav", "--overwrite" }, "is the input file" },
+    BadInputCase { "OutputIsAHardLinkOfTheInput", { "stereo.wav", "hard.wav", "--overwrite" }, "is the input file" },
+    BadInputCase { "OutDirIsTheInputsFolderThroughALink", { "stereo.wav", "--out-dir", "here", "--overwrite" }, "is the input file" },
+    BadInputCase { "ExistingOutput", { "stereo.wav", "mono.wav" }, "mono.wav: the file exists (--overwrite replaces it)" },
+    BadInputCase { "ExistingPlot", { "stereo.wav", "out.wav", "--plot", "noise.png" }, "noise.png: the file exists (--overwrite replaces it)" },
+    BadInputCase { "SampleRateNoWriterHolds", { "fast.wav", "out.wav" }, "has a sample rate of 2147483647 Hz: it must be 1 Hz to 768 kHz" },
+    BadInputCase { "WavHeaderClaims255Channels", { "wide.wav", "out.wav" }, "255 channels: Sumfloor is stereo only" },
+    BadInputCase { "AiffCommentChunkClaims65535NotesInTwoBytes", { "notes.aiff", "out.aiff" }, "its comment chunk claims 65535 notes, more than its 2 bytes hold" },
+    BadInputCase { "AiffWithoutASoundChunk", { "mute.aiff", "out.aiff" }, "its header claims 480 frames, and it has no sound data chunk" },
+    BadInputCase { "AiffHeaderClaimsASampleSizeNoReaderReads", { "deep.aiff", "out.aiff" }, "-bit samples: AIFF file is read at 8, 16, 24 or 32 bits" },
     BadInputCase { "UnknownFormat", { "stereo.wav", "out.mp3", "--format", "mp3" }, "unknown format 'mp3': must be wav, aiff, flac or ogg" },
     BadInputCase { "ExtensionDisagreesWithFormat", { "stereo.wav", "out.wav", "--format", "flac" }, "must be a FLAC file (.flac)" },
     BadInputCase { "FormatMissing", { "stereo.wav", "out.wav", "--format" }, "--format needs a value" },

@@ -1,25 +1,21 @@
 #include "AudioFileOutput.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 namespace sumfloor::render
 {
 
 AudioFileOutput::AudioFileOutput (const juce::File& targetFile)
     : target (targetFile),
-      temporary (targetFile, juce::TemporaryFile::useHiddenFile)
+      staged (targetFile)
 {
 }
 
 juce::Result AudioFileOutput::open (juce::AudioFormat& format, double sampleRate, int numChannels,
                                     int bitsPerSample, const juce::StringPairArray& metadata, int qualityOptionIndex)
 {
-    auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
+    auto stream = staged.createStream();
 
-    if (stream->failedToOpen())
-        return juce::Result::fail ("cannot write " + target.getFullPathName() + ": " + stream->getStatus().getErrorMessage());
+    if (stream == nullptr)
+        return staged.status();
 
     writer.reset (format.createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels, bitsPerSample, metadata, qualityOptionIndex));
 
@@ -30,36 +26,32 @@ juce::Result AudioFileOutput::open (juce::AudioFormat& format, double sampleRate
     return juce::Result::ok();
 }
 
-bool AudioFileOutput::write (const juce::AudioBuffer<float>& buffer)
+juce::Result AudioFileOutput::write (const juce::AudioBuffer<float>& buffer)
 {
-    return writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+    if (writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples()))
+        return juce::Result::ok();
+
+    const auto reason = staged.status();
+    return reason.failed() ? reason : juce::Result::fail ("writing " + target.getFullPathName() + " failed");
 }
 
-juce::Result AudioFileOutput::commit (juce::AudioFormat& format, juce::int64 expectedLength)
+juce::Result AudioFileOutput::commit (juce::AudioFormat& format, juce::int64 expectedLength, bool overwrite)
 {
-    const auto failure = juce::Result::fail ("could not finish writing " + target.getFullPathName());
-
     writer.reset(); // completes the header and closes the file
 
-    // Read the header back, so that a disk that filled up or a stream that failed
-    // silently is caught here rather than by the user.
-    auto written = temporary.getFile().createInputStream();
+    if (const auto written = staged.status(); written.failed())
+        return written;
 
-    if (written == nullptr)
-        return failure;
-
-    std::unique_ptr<juce::AudioFormatReader> check (format.createReaderFor (written.release(), true));
+    // Read the header back as well: a writer that failed without a failing
+    // write is caught here rather than by the user.
+    auto written = staged.file().createInputStream();
+    std::unique_ptr<juce::AudioFormatReader> check (written != nullptr ? format.createReaderFor (written.release(), true) : nullptr);
 
     if (check == nullptr || check->lengthInSamples != expectedLength)
-        return failure;
+        return juce::Result::fail ("could not finish writing " + target.getFullPathName());
 
     check.reset();
-
-    // rename() replaces an existing target in one step.
-    if (std::rename (temporary.getFile().getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
-        return juce::Result::fail ("cannot write " + target.getFullPathName() + ": " + juce::String (std::strerror (errno)));
-
-    return juce::Result::ok();
+    return staged.commit (overwrite);
 }
 
 juce::Result checkOutputPath (const juce::File& output, juce::AudioFormat& format)

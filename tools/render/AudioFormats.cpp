@@ -34,4 +34,49 @@ void registerFormats (juce::AudioFormatManager& formats)
     formats.registerFormat (new juce::OggVorbisAudioFormat(), false);
 }
 
+juce::AudioFormat* formatOf (juce::AudioFormatManager& formats, const juce::AudioFormatReader& reader)
+{
+    for (auto* format : formats)
+        if (format->getFormatName() == reader.getFormatName())
+            return format;
+
+    return nullptr;
+}
+
+bool isFlac (const juce::AudioFormat& format)
+{
+    return dynamic_cast<const juce::FlacAudioFormat*> (&format) != nullptr;
+}
+
+bool isLossy (const juce::AudioFormat& format)
+{
+    return dynamic_cast<const juce::OggVorbisAudioFormat*> (&format) != nullptr;
+}
+
+std::optional<juce::int64> decodableFlacFrames (const juce::File& file)
+{
+    using namespace juce::FlacNamespace;
+
+    const std::unique_ptr<FLAC__StreamDecoder, decltype (&FLAC__stream_decoder_delete)> decoder { FLAC__stream_decoder_new(),
+                                                                                                  &FLAC__stream_decoder_delete };
+    if (decoder == nullptr)
+        return std::nullopt;
+
+    FLAC__uint64 frames = 0;
+    const auto countFrames = [] (const FLAC__StreamDecoder*, const FLAC__Frame* frame, const FLAC__int32* const*, void* total)
+    {
+        *static_cast<FLAC__uint64*> (total) += frame->header.blocksize;
+        return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
+    };
+    // A damaged frame is skipped, as the framework's reader skips it.
+    const auto ignoreError = [] (const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void*) {};
+
+    if (FLAC__stream_decoder_init_file (decoder.get(), file.getFullPathName().toRawUTF8(), countFrames, nullptr, ignoreError, &frames)
+        != FLAC__STREAM_DECODER_INIT_STATUS_OK)
+        return std::nullopt;
+
+    FLAC__stream_decoder_process_until_end_of_stream (decoder.get());
+    return (juce::int64) frames;
+}
+
 } // namespace sumfloor::render

@@ -2,13 +2,15 @@
 
 #include "AudioFileOutput.h"
 #include "AudioFormats.h"
+#include "FileIdentity.h"
+#include "InputFile.h"
 #include "WidthPlot.h"
 
 #include "SumfloorParameterSpec.h"
 #include "audio/SumfloorProcessor.h"
 
+#include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <limits>
 
 namespace sumfloor::render
@@ -51,21 +53,6 @@ AppliedSettings applyParameters (SumfloorProcessor& processor, const RenderSetti
              settings.blockSize };
 }
 
-bool isSameFile (const juce::File& a, const juce::File& b)
-{
-    std::error_code error;
-    return std::filesystem::equivalent (a.getFullPathName().toStdString(), b.getFullPathName().toStdString(), error);
-}
-
-juce::AudioFormat* formatOf (juce::AudioFormatManager& formats, const juce::AudioFormatReader& reader)
-{
-    for (auto* format : formats)
-        if (format->getFormatName() == reader.getFormatName())
-            return format;
-
-    return nullptr;
-}
-
 // The input's bit depth if the format writes it, otherwise the nearest one it
 // writes, the higher of two equally near.
 int bitDepthFor (juce::AudioFormat& format, int inputBits)
@@ -87,30 +74,6 @@ int bitDepthFor (juce::AudioFormat& format, int inputBits)
     return best;
 }
 
-juce::Result openInput (juce::AudioFormatManager& formats, const juce::File& input,
-                        std::unique_ptr<juce::AudioFormatReader>& reader)
-{
-    const auto path = input.getFullPathName();
-
-    if (! input.existsAsFile())
-        return juce::Result::fail ("cannot read " + path + ": " + (input.isDirectory() ? "it is a folder" : "no such file"));
-
-    reader.reset (formats.createReaderFor (input));
-
-    if (reader == nullptr)
-        return juce::Result::fail ("cannot read " + path + ": not a WAV, AIFF, FLAC or Ogg Vorbis file");
-
-    if (reader->numChannels != stereo)
-        return juce::Result::fail (path + " has " + juce::String (reader->numChannels)
-                                   + (reader->numChannels == 1 ? " channel" : " channels")
-                                   + ": Sumfloor is stereo only");
-
-    if (reader->sampleRate <= 0.0)
-        return juce::Result::fail (path + " has no valid sample rate");
-
-    return juce::Result::ok();
-}
-
 juce::Result checkPlotPath (const juce::File& plot)
 {
     if (plot == juce::File())
@@ -122,6 +85,16 @@ juce::Result checkPlotPath (const juce::File& plot)
     if (! plot.getParentDirectory().isDirectory())
         return juce::Result::fail ("cannot write plot " + plot.getFullPathName() + ": folder "
                                    + plot.getParentDirectory().getFullPathName() + " does not exist");
+
+    return juce::Result::ok();
+}
+
+// Without --overwrite, an existing output or plot is refused before any work.
+juce::Result checkNotExisting (const RenderJob& job)
+{
+    for (const auto& written : { job.output, job.plot })
+        if (! job.overwrite && written != juce::File() && written.exists())
+            return juce::Result::fail (existingFileRefusal (written));
 
     return juce::Result::ok();
 }
@@ -161,44 +134,48 @@ int bestQualityIndex (juce::AudioFormat& format)
 class BlockRenderer
 {
 public:
-    BlockRenderer (SumfloorProcessor& processorToUse, const RenderJob& jobToRun, juce::AudioFormatReader& source)
+    BlockRenderer (SumfloorProcessor& processorToUse, const RenderJob& jobToRun, InputFile& source)
         : processor (processorToUse),
           job (jobToRun),
           blockSize (jobToRun.settings.blockSize),
-          reader (source),
+          input (source),
+          reader (*source.reader),
           buffer (stereo, blockSize),
-          trace (source.sampleRate)
+          trace (reader.sampleRate)
     {
         processor.setPlayConfigDetails (stereo, stereo, reader.sampleRate, blockSize);
         processor.prepareToPlay (reader.sampleRate, blockSize);
     }
 
+    // Renders up to the input's length, which reading may cut to the frames the
+    // file holds.
     juce::Result run (AudioFileOutput& output, const std::atomic<bool>& cancel, const ProgressCallback& progress)
     {
-        const auto length = reader.lengthInSamples;
-
-        for (juce::int64 position = 0; position < length; position += blockSize)
+        for (juce::int64 position = 0; position < reader.lengthInSamples; position += blockSize)
         {
             if (cancel.load())
-                return juce::Result::fail ("rendering " + job.input.getFullPathName() + " was interrupted");
+                return juce::Result::fail (interruptedError (job));
 
-            const auto numSamples = (int) juce::jmin ((juce::int64) blockSize, length - position);
-            juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), stereo, numSamples);
+            const auto numSamples = (int) juce::jmin ((juce::int64) blockSize, reader.lengthInSamples - position);
+            juce::AudioBuffer<float> readBlock (buffer.getArrayOfWritePointers(), stereo, numSamples);
+            const auto held = input.read (readBlock, position);
 
-            if (! reader.read (&block, 0, numSamples, position, true, true))
+            if (held < 0)
                 return juce::Result::fail ("cannot read " + juce::String (numSamples) + " samples at " + juce::String (position)
                                            + " of " + job.input.getFullPathName());
 
+            juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), stereo, held);
             processor.processBlock (block, midi);
-            trace.blockPublished (position + numSamples, readings());
+            trace.blockPublished (position + held, readings());
+            count (block);
 
-            if (! output.write (block))
-                return juce::Result::fail ("writing " + job.output.getFullPathName() + " failed");
+            if (const auto written = output.write (block); written.failed())
+                return written;
 
-            progress ((double) (position + numSamples) / (double) length);
+            progress ((double) (position + held) / (double) reader.lengthInSamples);
         }
 
-        trace.finish (length);
+        trace.finish (reader.lengthInSamples);
         return juce::Result::ok();
     }
 
@@ -209,14 +186,29 @@ public:
 
     const WidthTrace& widthTrace() const { return trace; }
 
+    const ClipReport& levels() const { return clipReport; }
+
 private:
+    void count (const juce::AudioBuffer<float>& block)
+    {
+        for (int channel = 0; channel < block.getNumChannels(); ++channel)
+            for (int i = 0; i < block.getNumSamples(); ++i)
+            {
+                const auto magnitude = std::abs (block.getSample (channel, i));
+                clipReport.peak = juce::jmax (clipReport.peak, magnitude);
+                clipReport.clippedSamples += magnitude > 1.0f ? 1 : 0;
+            }
+    }
+
     SumfloorProcessor& processor;
     const RenderJob& job;
     const int blockSize;
+    InputFile& input;
     juce::AudioFormatReader& reader;
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
     WidthTrace trace;
+    ClipReport clipReport;
 };
 
 juce::Result render (const RenderJob& job, SumfloorProcessor& processor, const std::atomic<bool>& cancel,
@@ -225,54 +217,65 @@ juce::Result render (const RenderJob& job, SumfloorProcessor& processor, const s
     if (job.refusal.isNotEmpty())
         return juce::Result::fail (job.refusal);
 
+    if (cancel.load())
+        return juce::Result::fail (interruptedError (job));
+
     juce::AudioFormatManager formats;
     registerFormats (formats);
 
-    std::unique_ptr<juce::AudioFormatReader> reader;
+    InputFile input;
 
-    if (const auto opened = openInput (formats, job.input, reader); opened.failed())
+    if (const auto opened = openInput (formats, job.input, input); opened.failed())
         return opened;
+
+    auto& reader = *input.reader;
 
     if (isSameFile (job.input, job.output))
         return juce::Result::fail ("the output " + job.output.getFullPathName() + " is the input file");
 
-    const auto target = outputFormatFor (formats, *reader, job.formatName);
+    if (job.plot != juce::File() && isSameFile (job.input, job.plot))
+        return juce::Result::fail ("the plot " + job.plot.getFullPathName() + " is the input file");
 
-    if (const auto checked = checkOutputPath (job.output, *target.format); checked.failed())
-        return checked;
+    const auto target = outputFormatFor (formats, reader, job.formatName);
 
-    if (const auto checked = checkPlotPath (job.plot); checked.failed())
-        return checked;
+    for (const auto& checked : { checkOutputPath (job.output, *target.format), checkPlotPath (job.plot), checkNotExisting (job) })
+        if (checked.failed())
+            return checked;
 
     AudioFileOutput output (job.output);
 
-    if (const auto opened = output.open (*target.format, reader->sampleRate, stereo, target.bitsPerSample,
+    if (const auto opened = output.open (*target.format, reader.sampleRate, stereo, target.bitsPerSample,
                                          target.metadata, bestQualityIndex (*target.format));
         opened.failed())
         return opened;
 
-    BlockRenderer renderer (processor, job, *reader);
+    BlockRenderer renderer (processor, job, input);
 
     if (const auto rendered = renderer.run (output, cancel, progress); rendered.failed())
         return rendered;
 
-    report.frames = reader->lengthInSamples;
-    report.sampleRate = reader->sampleRate;
+    report.warnings = input.warnings();
+    report.frames = reader.lengthInSamples;
+    report.truncated = input.truncated();
+    report.sampleRate = reader.sampleRate;
     report.readings = renderer.readings();
 
-    if (job.plot == juce::File())
-        return output.commit (*target.format, reader->lengthInSamples);
+    if (! isLossy (*target.format) && ! output.writesFloatingPoint())
+        report.clipping = renderer.levels();
 
-    const PlotCaption caption { job.input.getFileName(), report.settings.freq, (double) reader->lengthInSamples / reader->sampleRate };
+    if (job.plot == juce::File())
+        return output.commit (*target.format, reader.lengthInSamples, job.overwrite);
+
+    const PlotCaption caption { job.input.getFileName(), report.settings.freq, (double) reader.lengthInSamples / reader.sampleRate };
     PlotFile plot (job.plot);
 
     if (const auto drawn = plot.write (drawWidthPlot (renderer.widthTrace(), caption)); drawn.failed())
         return drawn;
 
-    if (const auto committed = output.commit (*target.format, reader->lengthInSamples); committed.failed())
+    if (const auto committed = output.commit (*target.format, reader.lengthInSamples, job.overwrite); committed.failed())
         return committed;
 
-    if (const auto committed = plot.commit(); committed.failed())
+    if (const auto committed = plot.commit (job.overwrite); committed.failed())
     {
         job.output.deleteFile();
         return committed;
@@ -289,6 +292,17 @@ FileReport renderFile (const RenderJob& job, const std::atomic<bool>& cancel, co
     report.settings = applyParameters (processor, job.settings);
     report.result = render (job, processor, cancel, progress, report);
     return report;
+}
+
+AppliedSettings appliedSettingsFor (const RenderSettings& settings)
+{
+    SumfloorProcessor processor;
+    return applyParameters (processor, settings);
+}
+
+juce::String interruptedError (const RenderJob& job)
+{
+    return "rendering " + job.input.getFullPathName() + " was interrupted";
 }
 
 } // namespace sumfloor::render

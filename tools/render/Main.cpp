@@ -6,11 +6,11 @@
 #include "Report.h"
 #include "TestSignal.h"
 
-#include <juce_events/juce_events.h>
+#include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
-#include <mutex>
 #include <optional>
 
 #if defined(_WIN32)
@@ -33,13 +33,14 @@ void requestCancel (int)
     cancelRequested.store (true);
 }
 
-void installCancelHandlers()
+void installSignalHandlers()
 {
     std::signal (SIGINT, requestCancel);
     std::signal (SIGTERM, requestCancel);
-#if defined(SIGHUP) // not on Windows
     std::signal (SIGHUP, requestCancel);
-#endif
+    // A file size limit then fails the write ("File too large"), which is
+    // reported like a full disk, instead of killing the process.
+    std::signal (SIGXFSZ, SIG_IGN);
 }
 
 int fail (const juce::String& message, int status)
@@ -68,35 +69,23 @@ public:
         : jobs (jobsToShow),
           numbered (batch),
           enabled (isTerminal (stderr)),
-          fractions (jobsToShow.size())
+          fractions (jobsToShow.size(), notStarted)
     {
-        for (auto& fraction : fractions)
-            fraction.store (notStarted);
     }
 
-    ~TerminalProgress()
-    {
-        const std::lock_guard guard (lock);
-        clear();
-    }
+    ~TerminalProgress() { clear(); }
 
-    // Called for every block from the rendering threads, so it takes the lock
-    // only when the line is due for a redraw and no other thread holds it.
+    // Called with each child's progress as it arrives.
     void update (size_t index, double fraction)
     {
-        fractions[index].store (fraction);
+        fractions[index] = fraction;
 
         const auto now = juce::Time::getMillisecondCounterHiRes();
 
-        if (! enabled || now - startMs < delayMs || now - drawnMs.load() < redrawMs)
+        if (! enabled || now - startMs < delayMs || now - drawnMs < redrawMs)
             return;
 
-        const std::unique_lock guard (lock, std::try_to_lock);
-
-        if (! guard.owns_lock())
-            return;
-
-        drawnMs.store (now);
+        drawnMs = now;
         clear();
         const auto status = statusText();
         std::fputs (status.toRawUTF8(), stderr);
@@ -106,7 +95,6 @@ public:
 
     void print (std::FILE* stream, const juce::String& line)
     {
-        const std::lock_guard guard (lock);
         clear();
         std::fprintf (stream, "%s\n", line.toRawUTF8());
         std::fflush (stream);
@@ -129,14 +117,14 @@ private:
     juce::String statusText() const
     {
         if (! numbered)
-            return "Rendering " + percentText (fractions.front().load());
+            return "Rendering " + percentText (fractions.front());
 
         std::optional<size_t> first;
         int running = 0, done = 0;
 
         for (size_t i = 0; i < fractions.size(); ++i)
         {
-            const auto fraction = fractions[i].load();
+            const auto fraction = fractions[i];
 
             if (fraction >= 1.0)
                 ++done;
@@ -150,7 +138,7 @@ private:
         if (! first)
             return prefix (fractions.size() - 1, fractions.size()) + "finishing";
 
-        auto text = prefix (*first, jobs.size()) + jobs[*first].input.getFileName() + " " + percentText (fractions[*first].load());
+        auto text = prefix (*first, jobs.size()) + jobs[*first].input.getFileName() + " " + percentText (fractions[*first]);
 
         if (running > 1)
             text << " (" << running << " running, " << done << " of " << (int) jobs.size() << " done)";
@@ -170,9 +158,8 @@ private:
     const bool numbered;
     const bool enabled;
     const double startMs = juce::Time::getMillisecondCounterHiRes();
-    std::mutex lock;
-    std::vector<std::atomic<double>> fractions; // of each job's input processed; notStarted before its first block
-    std::atomic<double> drawnMs { 0.0 };
+    std::vector<double> fractions; // of each job's input processed; notStarted before its first block
+    double drawnMs = 0.0;
     int shownLength = 0;
 };
 
@@ -194,6 +181,9 @@ int render (const RenderOptions& options)
                {
                    const auto prefix = batch ? TerminalProgress::prefix (index, jobs.size()) : juce::String();
 
+                   for (const auto& warning : report.warnings)
+                       progress.print (stderr, "sumfloor-render: " + prefix + "warning: " + warning);
+
                    if (report.result.failed())
                    {
                        ++failures;
@@ -203,10 +193,10 @@ int render (const RenderOptions& options)
                    if (options.json)
                        progress.print (stdout, jsonLine (jobs[index], report));
                    else if (report.result.wasOk())
-                       progress.print (stdout, batch ? prefix + jobs[index].input.getFullPathName() + " -> "
-                                                       + jobs[index].output.getFullPathName() + ": low-band width: "
-                                                       + readingsText (report)
-                                                     : "Low-band width: " + readingsText (report));
+                       progress.print (stdout, (batch ? prefix + jobs[index].input.getFullPathName() + " -> "
+                                                        + jobs[index].output.getFullPathName() + ": low-band width: "
+                                                      : juce::String ("Low-band width: "))
+                                                   + readingsText (report) + levelText (report));
                });
 
     return failures == 0 ? 0 : exitFailure;
@@ -216,7 +206,7 @@ int generate (const RenderOptions& options)
 {
     const auto output = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (options.outputPath));
 
-    if (const auto result = generateTestSignal (output); result.failed())
+    if (const auto result = generateTestSignal (output, options.overwrite); result.failed())
         return fail (result.getErrorMessage(), exitFailure);
 
     std::printf ("Wrote test signal %s\n", output.getFullPathName().toRawUTF8());
@@ -244,7 +234,6 @@ int main (int argc, char* argv[])
             break;
     }
 
-    juce::ScopedJuceInitialiser_GUI juce;
-    installCancelHandlers();
+    installSignalHandlers();
     return render (parsed.options);
 }

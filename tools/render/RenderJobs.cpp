@@ -1,5 +1,9 @@
 #include "RenderJobs.h"
 
+#include "FileIdentity.h"
+
+#include <map>
+
 namespace sumfloor::render
 {
 namespace
@@ -15,25 +19,38 @@ juce::File outputInFolder (const juce::File& folder, const juce::File& input, co
     return formatName.empty() ? output : output.withFileExtension ("." + juce::String (formatName));
 }
 
-// Why the job's files would overwrite a file that an input or an earlier job
-// owns, or an empty text.
-juce::String collision (const RenderJob& job, const std::vector<RenderJob>& earlier, const juce::Array<juce::File>& inputs)
+// Files by what they are on disk, each with the input whose job owns it.
+using Owners = std::map<FileIdentity, juce::File>;
+
+// Why the job's files would overwrite an input other than its own, or a file
+// that an earlier job writes, or an empty text. Files are compared by what they
+// are on disk, so a folder reached through a link, or a hard link, is seen for
+// what it is.
+juce::String collision (const RenderJob& job, const Owners& inputs, const Owners& earlierOutputs)
 {
+    const auto own = identityOf (job.input);
+
     for (const auto& written : { job.output, job.plot })
     {
-        if (written == juce::File())
+        const auto identity = written == juce::File() ? std::nullopt : identityOf (written);
+
+        if (! identity)
             continue;
 
-        for (const auto& input : inputs)
-            if (written == input && input != job.input)
-                return "the output " + written.getFullPathName() + " would overwrite the input " + input.getFullPathName();
+        if (const auto input = inputs.find (*identity); input != inputs.end() && ! (own && *own == *identity))
+            return "the output " + written.getFullPathName() + " would overwrite the input " + input->second.getFullPathName();
 
-        for (const auto& other : earlier)
-            if (written == other.output || written == other.plot)
-                return "the output " + written.getFullPathName() + " would overwrite the output of " + other.input.getFullPathName();
+        if (const auto other = earlierOutputs.find (*identity); other != earlierOutputs.end())
+            return "the output " + written.getFullPathName() + " would overwrite the output of " + other->second.getFullPathName();
     }
 
     return {};
+}
+
+void addOwner (Owners& owners, const juce::File& file, const juce::File& owner)
+{
+    if (const auto identity = file == juce::File() ? std::nullopt : identityOf (file))
+        owners.emplace (*identity, owner);
 }
 } // namespace
 
@@ -45,7 +62,7 @@ JobList makeJobs (const RenderOptions& options)
     {
         list.jobs.push_back ({ resolve (options.inputPaths.front()), resolve (options.outputPath),
                                options.plotPath.empty() ? juce::File() : resolve (options.plotPath),
-                               options.formatName, options.settings, {} });
+                               options.formatName, options.settings, {}, options.overwrite });
         return list;
     }
 
@@ -57,19 +74,22 @@ JobList makeJobs (const RenderOptions& options)
         return list;
     }
 
-    juce::Array<juce::File> inputs;
+    Owners inputs, outputs;
 
     for (const auto& path : options.inputPaths)
-        inputs.add (resolve (path));
+        addOwner (inputs, resolve (path), resolve (path));
 
-    for (const auto& input : inputs)
+    for (const auto& path : options.inputPaths)
     {
-        RenderJob job { input, outputInFolder (folder, input, options.formatName), {}, options.formatName, options.settings, {} };
+        const auto input = resolve (path);
+        RenderJob job { input, outputInFolder (folder, input, options.formatName), {}, options.formatName, options.settings, {}, options.overwrite };
 
         if (options.plotEach)
             job.plot = job.output.getSiblingFile (job.output.getFileName() + ".png");
 
-        job.refusal = collision (job, list.jobs, inputs);
+        job.refusal = collision (job, inputs, outputs);
+        addOwner (outputs, job.output, job.input);
+        addOwner (outputs, job.plot, job.input);
         list.jobs.push_back (job);
     }
 

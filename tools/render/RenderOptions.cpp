@@ -145,6 +145,8 @@ private:
             options.mode = RenderOptions::Mode::generate;
         else if (option == "--json")
             options.json = true;
+        else if (option == "--overwrite")
+            options.overwrite = true;
         else if (option == "--freq")
             readRanged (option, params::freq::minimum, params::freq::maximum, params::freq::unitSuffix,
                         [&] (double v) { settings.freq = (float) v; });
@@ -361,15 +363,21 @@ std::string helpText()
             "                  takes no FILE and writes one beside each output (NAME.png)\n"
             "  --json          print one JSON object per file instead of the readings in words:\n"
             "                  input, output, settings, frames, the two readings, status, error\n"
+            "  --overwrite     replace an existing output or plot (in one step, when the new\n"
+            "                  file is complete); without it an existing file is refused\n"
             "  --generate      write a 4-second stereo test signal to OUT (.wav or .aiff, 24-bit, 48 kHz)\n"
             "                  whose low band turns from mono to wide after 1.5 s, with stereo\n"
             "                  highs, instead of rendering\n"
             "  --help          show this text\n"
             "\n"
             "For each file the low-band width of input and output at its end is printed, in\n"
-            "percent (0 mono, 100 equal mid and side energy, 200 no mid energy). Outputs are\n"
-            "written to temporary files beside them and renamed only when complete; a file\n"
-            "that fails leaves no output and makes the exit status non-zero.\n";
+            "percent (0 mono, 100 equal mid and side energy, 200 no mid energy), and for\n"
+            "integer outputs the peak level and the number of samples clipped. Each file is\n"
+            "rendered in a process of its own, so a file that crashes a decoder fails alone.\n"
+            "Outputs are written to hidden temporary files beside them and renamed only when\n"
+            "every write reached the disk; a file that fails leaves no output, prints the\n"
+            "reason and makes the exit status non-zero. A file holding fewer frames than its\n"
+            "header claims is rendered up to its last real frame, with a warning.\n";
     return text.str();
 }
 

@@ -40,6 +40,7 @@ struct RenderOptions
     std::string plotPath;    // one input: where the width plot goes, or empty for none
     bool plotEach = false;   // with --out-dir: a plot beside each output
     bool json = false;
+    bool overwrite = false;  // replace existing outputs and plots; refuse them otherwise
     int jobs = 1;
     RenderSettings settings;
 

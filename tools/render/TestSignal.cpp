@@ -82,7 +82,7 @@ juce::AudioBuffer<float> makeSignal()
 }
 } // namespace
 
-juce::Result generateTestSignal (const juce::File& output)
+juce::Result generateTestSignal (const juce::File& output, bool overwrite)
 {
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
@@ -95,16 +95,19 @@ juce::Result generateTestSignal (const juce::File& output)
     if (const auto checked = checkOutputPath (output, *format); checked.failed())
         return checked;
 
+    if (! overwrite && output.exists())
+        return juce::Result::fail (existingFileRefusal (output));
+
     const auto signal = makeSignal();
     AudioFileOutput file (output);
 
     if (const auto opened = file.open (*format, sampleRate, signal.getNumChannels(), bitsPerSample, {}, 0); opened.failed())
         return opened;
 
-    if (! file.write (signal))
-        return juce::Result::fail ("writing " + output.getFullPathName() + " failed");
+    if (const auto written = file.write (signal); written.failed())
+        return written;
 
-    return file.commit (*format, signal.getNumSamples());
+    return file.commit (*format, signal.getNumSamples(), overwrite);
 }
 
 } // namespace sumfloor::render

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "StagedFile.h"
 #include "WidthTrace.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -22,19 +23,20 @@ struct PlotCaption
 // up the side. Drawn with the software renderer, so it needs no display.
 juce::Image drawWidthPlot (const WidthTrace& trace, const PlotCaption& caption);
 
-// A PNG written to a hidden temporary file beside the target and renamed over
-// it only by commit(); anything not committed is deleted.
+// A PNG written to a staged file beside the target and moved onto it only by
+// commit() (replacing an existing one only with `overwrite`); anything not
+// committed is removed.
 class PlotFile
 {
 public:
     explicit PlotFile (const juce::File& targetFile);
 
     juce::Result write (const juce::Image& image);
-    juce::Result commit();
+    juce::Result commit (bool overwrite);
 
 private:
     juce::File target;
-    juce::TemporaryFile temporary;
+    StagedFile staged;
 };
 
 } // namespace sumfloor::render
