@@ -7,6 +7,8 @@
 //   sumfloor-hosted save-state FILE [SETTINGS] writes the state the host saves
 //   sumfloor-hosted show-state FILE            restores FILE into a new instance
 //
+// Each may start with --bundle PATH, to host an installed copy of the bundle (as
+// the hosting layer takes it on this system) instead of the one built beside it.
 // SETTINGS are those of sumfloor-render: --freq HZ, --slope 12|24|48, --width PCT,
 // --listen. They are entered as a host's text entry enters them, through each
 // parameter's own text conversion. save-state and show-state print the instance's
@@ -34,15 +36,15 @@ int fail (const juce::String& message)
     return 1;
 }
 
-std::unique_ptr<juce::AudioPluginInstance> createInstance (juce::String& error)
+std::unique_ptr<juce::AudioPluginInstance> createInstance (const juce::String& bundle, juce::String& error)
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, juce::String (juce::CharPointer_UTF8 (SUMFLOOR_VST3_BUNDLE)));
+    format.findAllTypesForFile (found, bundle);
 
     if (found.size() != 1)
     {
-        error = "the scan of " + juce::String (SUMFLOOR_VST3_BUNDLE) + " listed " + juce::String (found.size()) + " plug-ins";
+        error = "the scan of " + bundle + " listed " + juce::String (found.size()) + " plug-ins";
         return nullptr;
     }
 
@@ -202,8 +204,16 @@ int showState (juce::AudioProcessor& hosted, const juce::File& file)
     return 0;
 }
 
-int run (const juce::StringArray& arguments)
+int run (juce::StringArray arguments)
 {
+    juce::String bundle { juce::CharPointer_UTF8 (SUMFLOOR_VST3_BUNDLE) };
+
+    if (arguments[0] == "--bundle" && arguments.size() > 1)
+    {
+        bundle = arguments[1];
+        arguments.removeRange (0, 2);
+    }
+
     const auto command = arguments[0];
     const auto needed = command == "render" ? 3 : 2;
 
@@ -211,7 +221,7 @@ int run (const juce::StringArray& arguments)
         return fail ("usage: render IN OUT [SETTINGS] | save-state FILE [SETTINGS] | show-state FILE");
 
     juce::String error;
-    auto hosted = createInstance (error);
+    auto hosted = createInstance (bundle, error);
 
     if (hosted == nullptr)
         return fail ("the bundle's plug-in was not created: " + error);

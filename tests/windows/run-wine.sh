@@ -2,7 +2,8 @@
 # Runs a Windows program under Wine, in the prefix that WINEPREFIX names (made on
 # first use, once, however many of these start together), without Wine's debug
 # output and without its offers to install .NET and a browser engine. Arguments
-# that are absolute Linux paths are passed as the Z: paths Wine maps them to.
+# that are absolute Linux paths are passed as the Z: paths Wine maps them to;
+# those after an argument "--" are passed as they are (Windows switches such as /S).
 # The program's exit status is the script's.
 set -euo pipefail
 : "${WINEPREFIX:?WINEPREFIX must name the Wine prefix to use}"
@@ -18,10 +19,12 @@ mkdir -p "$(dirname "$WINEPREFIX")"
 ) 9>"$WINEPREFIX.lock"
 
 arguments=()
-for argument in "$@"; do
-    case "$argument" in
-        /*) arguments+=("Z:${argument//\//\\}") ;;
-        *) arguments+=("$argument") ;;
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --) shift; arguments+=("$@"); break ;;
+        /*) arguments+=("Z:${1//\//\\}") ;;
+        *) arguments+=("$1") ;;
     esac
+    shift
 done
 exec wine "${arguments[@]}"

@@ -38,15 +38,8 @@ for parameter in automatable:all_automatable_params ():iter () do
 	end
 end
 
-local function export (name)
-	local exporter = Session:simple_export ()
-	exporter:set_name (name)
-	exporter:set_folder (export_dir .. "/" .. name)
-	exporter:set_range (0, length)
-	assert (exporter:set_preset (preset_id), "no export preset " .. preset_id)
-	assert (exporter:run_export (), "the export " .. name .. " failed")
-	print ("exported", name)
-end
+local here = debug.getinfo (1, "S").source:match ("^@(.*/)")
+local export = dofile (here .. "session-export.lua") (export_dir, preset_id, length)
 
 plugin:deactivate ()
 export ("unprocessed")
