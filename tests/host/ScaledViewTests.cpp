@@ -10,6 +10,7 @@
 // variable SUMFLOOR_SCALED_SCREENSHOTS set to a folder, the captures and the two
 // upscales that the sharpness test compares are also written there as PNGs.
 
+#include "ContentScales.h"
 #include "HostWindow.h"
 #include "PaintedEditor.h"
 #include "RawEditorView.h"
@@ -86,13 +87,7 @@ void saveIfAsked (const juce::Image& image, const char* name)
     juce::PNGImageFormat().writeImageToStream (image, out);
 }
 
-struct ScaleCase
-{
-    float scale;
-    int width, height; // 620 x 314 scaled, as the framework's wrapper rounds the editor's bounds
-};
-
-struct ScaledSizeTest : ScaledEditorTest, ::testing::WithParamInterface<ScaleCase>
+struct ScaledSizeTest : ScaledEditorTest, ::testing::WithParamInterface<ContentScale>
 {
 };
 
@@ -118,10 +113,7 @@ TEST_P (ScaledSizeTest, ReportsTheScaledSizeAndShowsTheProbesAtTheirScaledPlaces
     EXPECT_TRUE (isColour (shown, width - 1, height - 1, background));
 }
 
-INSTANTIATE_TEST_SUITE_P (Scales, ScaledSizeTest,
-                          ::testing::Values (ScaleCase { 1.25f, 775, 393 },
-                                             ScaleCase { 1.5f, 930, 471 },
-                                             ScaleCase { 2.0f, 1240, 628 }));
+INSTANTIATE_TEST_SUITE_P (Scales, ScaledSizeTest, ::testing::ValuesIn (highDensityScales));
 
 //==============================================================================
 // The sharpness of a picture of the editor at 2, in three parts, each measured
