@@ -91,4 +91,22 @@ bool showsTheKnobArcs (const juce::Image& editorArea, float scale)
     return true;
 }
 
+juce::String probesFailed (const juce::Image& editorArea, float scale)
+{
+    const std::pair<const char*, bool (*) (const juce::Image&, float)> probes[] = {
+        { "painted editor", showsThePaintedEditor },
+        { "mono region tint", showsTheMonoRegionTint },
+        { "marker", showsTheMarker },
+        { "knob arcs", showsTheKnobArcs },
+    };
+
+    juce::StringArray failed;
+
+    for (const auto& [name, holds] : probes)
+        if (! holds (editorArea, scale))
+            failed.add (name);
+
+    return failed.joinIntoString (", ");
+}
+
 } // namespace sumfloor::host

@@ -41,4 +41,8 @@ bool showsTheMarker (const juce::Image& editorArea, float scale = 1.0f);
 // ring and the track's outline colour at its end.
 bool showsTheKnobArcs (const juce::Image& editorArea, float scale = 1.0f);
 
+// The names of the probes above that the image fails, joined by commas; empty
+// when every one holds.
+juce::String probesFailed (const juce::Image& editorArea, float scale = 1.0f);
+
 } // namespace sumfloor::host

@@ -5,25 +5,57 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <thread>
 
-#include <poll.h>
+#if SMTG_OS_LINUX
+ #include <poll.h>
+#endif
 
 namespace sumfloor::host
 {
 using namespace Steinberg;
 
-tresult PLUGIN_API RunLoopFrame::resizeView (IPlugView* view, ViewRect* newSize)
+tresult PLUGIN_API HostFrame::resizeView (IPlugView* view, ViewRect* newSize)
 {
     if (view == nullptr || newSize == nullptr)
         return kInvalidArgument;
 
     requestedSize = *newSize;
-    ++resizeRequests;
     window.resize (newSize->getWidth(), newSize->getHeight());
     return view->onSize (newSize);
 }
 
-tresult PLUGIN_API RunLoopFrame::registerEventHandler (Linux::IEventHandler* handler, Linux::FileDescriptor fd)
+tresult PLUGIN_API HostFrame::queryInterface (const TUID iid, void** object)
+{
+    if (FUnknownPrivate::iidEqual (iid, IPlugFrame::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
+        *object = static_cast<IPlugFrame*> (this);
+#if SMTG_OS_LINUX
+    else if (FUnknownPrivate::iidEqual (iid, Linux::IRunLoop::iid))
+        *object = static_cast<Linux::IRunLoop*> (this);
+#endif
+    else
+        return (*object = nullptr, kNoInterface);
+
+    return kResultOk;
+}
+
+void HostFrame::runFor (int milliseconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (milliseconds);
+
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+#if SMTG_OS_LINUX
+        callReadyHandlers (5);
+#else
+        BareHostWindow::dispatchPendingMessages();
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+#endif
+    }
+}
+
+#if SMTG_OS_LINUX
+tresult PLUGIN_API HostFrame::registerEventHandler (Linux::IEventHandler* handler, Linux::FileDescriptor fd)
 {
     if (handler == nullptr)
         return kInvalidArgument;
@@ -32,62 +64,48 @@ tresult PLUGIN_API RunLoopFrame::registerEventHandler (Linux::IEventHandler* han
     return kResultTrue;
 }
 
-tresult PLUGIN_API RunLoopFrame::unregisterEventHandler (Linux::IEventHandler* handler)
+tresult PLUGIN_API HostFrame::unregisterEventHandler (Linux::IEventHandler* handler)
 {
     handlers.erase (std::remove_if (handlers.begin(), handlers.end(), [handler] (const auto& h) { return h.first == handler; }),
                     handlers.end());
     return kResultTrue;
 }
 
-tresult PLUGIN_API RunLoopFrame::registerTimer (Linux::ITimerHandler*, Linux::TimerInterval)
+tresult PLUGIN_API HostFrame::registerTimer (Linux::ITimerHandler*, Linux::TimerInterval)
 {
     return kNotImplemented;
 }
 
-tresult PLUGIN_API RunLoopFrame::unregisterTimer (Linux::ITimerHandler*)
+tresult PLUGIN_API HostFrame::unregisterTimer (Linux::ITimerHandler*)
 {
     return kNotImplemented;
 }
 
-tresult PLUGIN_API RunLoopFrame::queryInterface (const TUID iid, void** object)
+// Waits up to the timeout for the registered descriptors and calls the handler of
+// each that became readable.
+void HostFrame::callReadyHandlers (int timeoutMilliseconds)
 {
-    if (FUnknownPrivate::iidEqual (iid, IPlugFrame::iid) || FUnknownPrivate::iidEqual (iid, FUnknown::iid))
-        *object = static_cast<IPlugFrame*> (this);
-    else if (FUnknownPrivate::iidEqual (iid, Linux::IRunLoop::iid))
-        *object = static_cast<Linux::IRunLoop*> (this);
-    else
-        return (*object = nullptr, kNoInterface);
+    std::vector<pollfd> watched;
 
-    return kResultOk;
-}
+    for (const auto& h : handlers)
+        watched.push_back ({ h.second, POLLIN, 0 });
 
-void RunLoopFrame::runFor (int milliseconds)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (milliseconds);
+    if (poll (watched.data(), watched.size(), timeoutMilliseconds) <= 0)
+        return;
 
-    while (std::chrono::steady_clock::now() < deadline)
+    // A handler may register or unregister others, so each is looked up again before its call.
+    for (const auto& ready : watched)
     {
-        std::vector<pollfd> watched;
-
-        for (const auto& h : handlers)
-            watched.push_back ({ h.second, POLLIN, 0 });
-
-        if (poll (watched.data(), watched.size(), 5) <= 0)
+        if ((ready.revents & (POLLIN | POLLHUP | POLLERR)) == 0)
             continue;
 
-        // A handler may register or unregister others, so each is looked up again before its call.
-        for (const auto& ready : watched)
-        {
-            if ((ready.revents & (POLLIN | POLLHUP | POLLERR)) == 0)
-                continue;
+        const auto found = std::find_if (handlers.begin(), handlers.end(), [&] (const auto& h) { return h.second == ready.fd; });
 
-            const auto found = std::find_if (handlers.begin(), handlers.end(), [&] (const auto& h) { return h.second == ready.fd; });
-
-            if (found != handlers.end())
-                found->first->onFDIsSet (ready.fd);
-        }
+        if (found != handlers.end())
+            found->first->onFDIsSet (ready.fd);
     }
 }
+#endif
 
 namespace
 {
@@ -207,11 +225,12 @@ RawEditorView::~RawEditorView()
     releaseAndClear (component);
 }
 
-bool RawEditorView::attachTo (BareXWindow& window, RunLoopFrame& frame)
+bool RawEditorView::attachTo (BareHostWindow& window, HostFrame& frame)
 {
-    attached = view->isPlatformTypeSupported (kPlatformTypeX11EmbedWindowID) == kResultTrue
+    const auto* type = BareHostWindow::platformType();
+    attached = view->isPlatformTypeSupported (type) == kResultTrue
             && view->setFrame (&frame) == kResultTrue
-            && view->attached (window.handle(), kPlatformTypeX11EmbedWindowID) == kResultTrue;
+            && view->attached (window.handle(), type) == kResultTrue;
     return attached;
 }
 

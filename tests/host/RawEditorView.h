@@ -1,13 +1,14 @@
 #pragma once
 
 // The plug-in's editor view opened the way a VST3 host without a framework opens
-// it on Linux, through the raw interfaces of the built module: the component and
-// its controller created by the factory, initialised and connected to each
-// other, the controller's "editor" view, and a frame for it that is also the
-// host's run loop. The view's calls arrive on the thread that runs the loop, as
-// on a host's user-interface thread.
+// it, through the raw interfaces of the built module: the component and its
+// controller created by the factory, initialised and connected to each other,
+// the controller's "editor" view, and a frame for it that runs the host's loop
+// (on Linux also the run loop that the plug-in registers its file descriptors
+// with). The view's calls arrive on the thread that runs the loop, as on a
+// host's user-interface thread.
 
-#include "BareXWindow.h"
+#include "BareHostWindow.h"
 #include "Vst3Module.h"
 
 #include <pluginterfaces/gui/iplugview.h>
@@ -24,39 +25,45 @@ namespace sumfloor::host
 {
 
 // The host's frame around the view: it resizes the host's window to what the view
-// asks for and tells the view its new size, and it watches the file descriptors
-// that the plug-in registers, calling their handlers from runFor.
-class RunLoopFrame : public Steinberg::IPlugFrame,
-                     public Steinberg::Linux::IRunLoop
+// asks for and tells the view its new size, and runs the host's loop: on Linux
+// it watches the file descriptors that the plug-in registers and calls their
+// handlers, on Windows it dispatches the thread's window messages.
+class HostFrame : public Steinberg::IPlugFrame
+#if SMTG_OS_LINUX
+                , public Steinberg::Linux::IRunLoop
+#endif
 {
 public:
-    explicit RunLoopFrame (BareXWindow& hostWindow) : window (hostWindow) {}
+    explicit HostFrame (BareHostWindow& hostWindow) : window (hostWindow) {}
 
     Steinberg::tresult PLUGIN_API resizeView (Steinberg::IPlugView* view, Steinberg::ViewRect* newSize) override;
 
+#if SMTG_OS_LINUX
     Steinberg::tresult PLUGIN_API registerEventHandler (Steinberg::Linux::IEventHandler* handler,
                                                         Steinberg::Linux::FileDescriptor fd) override;
     Steinberg::tresult PLUGIN_API unregisterEventHandler (Steinberg::Linux::IEventHandler* handler) override;
     // The framework's wrapper registers no timers; a request for one is refused.
     Steinberg::tresult PLUGIN_API registerTimer (Steinberg::Linux::ITimerHandler*, Steinberg::Linux::TimerInterval) override;
     Steinberg::tresult PLUGIN_API unregisterTimer (Steinberg::Linux::ITimerHandler*) override;
+#endif
 
     Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** object) override;
     // The frame belongs to the test and outlives the view.
     Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
     Steinberg::uint32 PLUGIN_API release() override { return 1; }
 
-    // Waits for the registered descriptors for the given time, calling the handler
-    // of each that becomes readable.
+    // Runs the host's loop for the given time.
     void runFor (int milliseconds);
 
-    // The last size the view asked for, and how many times it asked.
+    // The last size the view asked for.
     Steinberg::ViewRect requestedSize;
-    int resizeRequests = 0;
 
 private:
-    BareXWindow& window;
+    BareHostWindow& window;
+#if SMTG_OS_LINUX
+    void callReadyHandlers (int timeoutMilliseconds);
     std::vector<std::pair<Steinberg::Linux::IEventHandler*, Steinberg::Linux::FileDescriptor>> handlers;
+#endif
 };
 
 // The component and controller of the module's plug-in, connected, and the
@@ -71,7 +78,7 @@ public:
     RawEditorView& operator= (const RawEditorView&) = delete;
 
     // Gives the view the frame and attaches it to the host's window; true when the view accepted both.
-    bool attachTo (BareXWindow& window, RunLoopFrame& frame);
+    bool attachTo (BareHostWindow& window, HostFrame& frame);
 
     Steinberg::ViewRect size() const;
 

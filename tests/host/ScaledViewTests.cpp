@@ -3,12 +3,17 @@
 // its own attaches the editor's view at scale 1, then calls the view's
 // IPlugViewContentScaleSupport::setContentScaleFactor. The view must report the
 // scaled size and ask the host's frame for it, and the window read back from the
-// X server must show every probe at its scaled place. At 2 the editor must be
-// drawn anew at the device resolution, not enlarged from its 1x picture.
+// screen must show every probe at its scaled place. At 2 the editor must be
+// drawn anew at the device resolution, not enlarged from its 1x picture. A host
+// that gives no scale gets the editor at the density of the window it embeds it
+// in: on Windows the monitor's (200 % in a Wine prefix whose LogPixels are 192,
+// where the test runs with SUMFLOOR_SCREEN_SCALE=2); on Linux, where a window has
+// no density of its own, 1.
 //
-// Run under an X server of its own (run-with-xvfb.sh). With the environment
-// variable SUMFLOOR_SCALED_SCREENSHOTS set to a folder, the captures and the two
-// upscales that the sharpness test compares are also written there as PNGs.
+// Built for Linux and for Windows (tests/windows), and run under an X server of
+// its own (run-with-xvfb.sh). With the environment variable
+// SUMFLOOR_SCALED_SCREENSHOTS set to a folder, the captures and the two upscales
+// that the sharpness test compares are also written there as PNGs.
 
 #include "ContentScales.h"
 #include "HostWindow.h"
@@ -33,7 +38,7 @@ struct ScaledEditorTest : ::testing::Test
 {
     void SetUp() override
     {
-        ASSERT_TRUE (x.isConnected()) << "no X server: run under run-with-xvfb.sh";
+        ASSERT_TRUE (x.isConnected()) << "no screen to read: run under run-with-xvfb.sh";
         ASSERT_EQ (module.problem, "");
         ASSERT_EQ (hosted.problem, "");
         ASSERT_TRUE (window.isOpen());
@@ -70,8 +75,8 @@ struct ScaledEditorTest : ::testing::Test
     ScreenReader x;
     Vst3Module module { SUMFLOOR_VST3_MODULE };
     RawEditorView hosted { module };
-    BareXWindow window { editorWidth, editorHeight };
-    RunLoopFrame frame { window };
+    BareHostWindow window { editorWidth, editorHeight };
+    HostFrame frame { window };
 };
 
 void saveIfAsked (const juce::Image& image, const char* name)
@@ -104,16 +109,40 @@ TEST_P (ScaledSizeTest, ReportsTheScaledSizeAndShowsTheProbesAtTheirScaledPlaces
     EXPECT_EQ (frame.requestedSize.getHeight(), height);
 
     saveIfAsked (shown, ("editor-at-" + std::to_string (scale) + ".png").c_str());
-    ASSERT_TRUE (showsThePaintedEditor (shown, scale));
-    EXPECT_TRUE (showsTheMonoRegionTint (shown, scale));
-    EXPECT_TRUE (showsTheMarker (shown, scale));
-    EXPECT_TRUE (showsTheKnobArcs (shown, scale));
+    EXPECT_EQ (probesFailed (shown, scale), "");
 
     // The last device row and column are the editor's own, not the host's black.
     EXPECT_TRUE (isColour (shown, width - 1, height - 1, background));
 }
 
 INSTANTIATE_TEST_SUITE_P (Scales, ScaledSizeTest, ::testing::ValuesIn (highDensityScales));
+
+// The scale of the screen the test runs on, that SUMFLOOR_SCREEN_SCALE gives
+// (1 when it gives none), with the editor's size in device pixels there.
+ContentScale screenScale()
+{
+    const auto given = juce::SystemStats::getEnvironmentVariable ("SUMFLOOR_SCREEN_SCALE", "1").getFloatValue();
+
+    for (const auto& scaled : highDensityScales)
+        if (scaled.scale == given)
+            return scaled;
+
+    return { 1.0f, editorWidth, editorHeight };
+}
+
+TEST_F (ScaledEditorTest, WithoutAHostsScaleTheEditorHasTheDensityOfItsWindow)
+{
+    const auto [scale, width, height] = screenScale();
+    std::cout << "[ figures  ] the screen's scale: " << scale << "\n";
+    const auto shown = waitForPaint (scale, width, height);
+    saveIfAsked (shown, "editor-at-the-screens-scale.png");
+
+    const auto size = hosted.size();
+    EXPECT_EQ (size.getWidth(), width);
+    EXPECT_EQ (size.getHeight(), height);
+    EXPECT_EQ (probesFailed (shown, scale), "");
+    EXPECT_TRUE (isColour (shown, width - 1, height - 1, background));
+}
 
 //==============================================================================
 // The sharpness of a picture of the editor at 2, in three parts, each measured

@@ -25,33 +25,32 @@ using namespace sumfloor::host;
 // Long enough for a loaded machine; a window that has painted ends the wait at once.
 constexpr double paintDeadlineMs = 20000.0;
 
-// The editor's area of the host's window as it is on screen, in the device pixels
-// of a screen of the scale (the host's window is laid out in logical pixels).
-juce::Image captureEditor (const ScreenReader& x, const HostWindow& host, float scale)
+// The editor's area of the host's window as it is on screen.
+juce::Image captureEditor (const ScreenReader& x, const HostWindow& host)
 {
     const auto& window = host.window;
-    const auto toDevice = juce::AffineTransform::scale (scale);
-    const auto whole = x.capture (host.nativeWindow(), juce::roundToInt ((float) window.getWidth() * scale),
-                                  juce::roundToInt ((float) window.getHeight() * scale));
-    const auto editorArea = window.getLocalArea (&host.editor, host.editor.getLocalBounds()).transformedBy (toDevice);
-    return whole.isValid() ? whole.getClippedImage (editorArea).createCopy() : juce::Image();
+    const auto origin = window.getLocalPoint (&host.editor, juce::Point<int>());
+    const auto whole = x.capture (host.nativeWindow(), window.getWidth(), window.getHeight());
+    return whole.isValid() ? whole.getClippedImage ({ origin.x, origin.y, host.editor.getWidth(), host.editor.getHeight() })
+                                 .createCopy()
+                           : juce::Image();
 }
 
-// Runs the message loop until the window shows the editor painted at the scale.
-juce::Image waitForPaint (const ScreenReader& x, const HostWindow& host, float scale = 1.0f)
+// Runs the message loop until the window shows the painted editor.
+juce::Image waitForPaint (const ScreenReader& x, const HostWindow& host)
 {
     const auto deadline = juce::Time::getMillisecondCounterHiRes() + paintDeadlineMs;
 
     while (juce::Time::getMillisecondCounterHiRes() < deadline)
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-        auto image = captureEditor (x, host, scale);
+        auto image = captureEditor (x, host);
 
-        if (showsThePaintedEditor (image, scale))
+        if (showsThePaintedEditor (image))
             return image;
     }
 
-    return captureEditor (x, host, scale);
+    return captureEditor (x, host);
 }
 
 void saveScreenshotIfAsked (const juce::Image& image)
@@ -100,42 +99,6 @@ TEST_F (HostWindowTest, EditorPaintsInARealWindowAtItsFixedSize)
         const auto windowsAfter = windowsBelow (x, host);
         EXPECT_GE (windowsAfter.size(), 2u);
         EXPECT_TRUE (std::all_of (windowsAfter.begin(), windowsAfter.end(), isEditorSized));
-    });
-}
-
-// On a screen whose scale SUMFLOOR_SCREEN_SCALE gives (Windows under Wine, in a
-// prefix whose LogPixels are 192, is a screen of 2), the host's window keeps the
-// editor's logical size, and the plug-in's window below it has the scaled size
-// in device pixels and shows every probe at its scaled place: the host layer and
-// the plug-in's wrapper both follow the screen's scale. Without the variable
-// there is no such screen to test on, and the test is skipped.
-TEST_F (HostWindowTest, EditorFollowsTheScreensScale)
-{
-    const auto given = juce::SystemStats::getEnvironmentVariable ("SUMFLOOR_SCREEN_SCALE", {});
-
-    if (given.isEmpty())
-        GTEST_SKIP() << "SUMFLOOR_SCREEN_SCALE gives no screen scale";
-
-    const auto scale = given.getFloatValue();
-    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
-    ASSERT_NE (display, nullptr);
-    ASSERT_EQ (display->scale, (double) scale) << "the screen's scale is not the one given";
-
-    showEditor (*hosted, [&] (HostWindow& host)
-    {
-        const auto shown = waitForPaint (x, host, scale);
-        saveScreenshotIfAsked (shown);
-        ASSERT_TRUE (showsThePaintedEditor (shown, scale));
-        EXPECT_EQ (shown.getWidth(), juce::roundToInt ((float) editorWidth * scale));
-        EXPECT_EQ (shown.getHeight(), juce::roundToInt ((float) editorHeight * scale));
-        EXPECT_TRUE (showsTheMonoRegionTint (shown, scale));
-        EXPECT_TRUE (showsTheMarker (shown, scale));
-        EXPECT_TRUE (showsTheKnobArcs (shown, scale));
-
-        const auto windows = windowsBelow (x, host);
-        const auto isScaledEditorSized = [&] (juce::Rectangle<int> r)
-        { return r.getWidth() == shown.getWidth() && r.getHeight() == shown.getHeight(); };
-        EXPECT_TRUE (std::any_of (windows.begin(), windows.end(), isScaledEditorSized));
     });
 }
 

@@ -161,9 +161,7 @@ void expectJalvToShowTheEditor (const ContentScale& expected)
 
     ASSERT_TRUE (showsThePaintedEditor (shown, expected.scale))
         << "no window of " << expected.width << " x " << expected.height << " showed the editor painted at " << expected.scale;
-    EXPECT_TRUE (showsTheMonoRegionTint (shown, expected.scale));
-    EXPECT_TRUE (showsTheMarker (shown, expected.scale));
-    EXPECT_TRUE (showsTheKnobArcs (shown, expected.scale));
+    EXPECT_EQ (probesFailed (shown, expected.scale), "");
     EXPECT_TRUE (jalv->isRunning());
     EXPECT_TRUE (jack.isRunning());
 }

@@ -42,10 +42,7 @@ void expectTheEditorAt (const juce::Image& image, float scale, int width, int he
 {
     ASSERT_EQ (image.getWidth(), width);
     ASSERT_EQ (image.getHeight(), height);
-    EXPECT_TRUE (showsThePaintedEditor (image, scale));
-    EXPECT_TRUE (showsTheMonoRegionTint (image, scale));
-    EXPECT_TRUE (showsTheMarker (image, scale));
-    EXPECT_TRUE (showsTheKnobArcs (image, scale));
+    EXPECT_EQ (probesFailed (image, scale), "");
 }
 
 TEST_P (SnapshotTest, WritesTheEditorAtTheScaledSizeWithTheProbesAtTheirPlaces)

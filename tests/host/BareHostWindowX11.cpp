@@ -1,4 +1,4 @@
-#include "BareXWindow.h"
+#include "BareHostWindow.h"
 
 #include <juce_core/juce_core.h>
 
@@ -7,7 +7,7 @@
 namespace sumfloor::host
 {
 
-struct BareXWindow::Connection
+struct BareHostWindow::Connection
 {
     Display* display = XOpenDisplay (nullptr);
     ::Window window = 0;
@@ -24,7 +24,7 @@ struct BareXWindow::Connection
     }
 };
 
-BareXWindow::BareXWindow (int width, int height) : connection (std::make_unique<Connection>())
+BareHostWindow::BareHostWindow (int width, int height) : connection (std::make_unique<Connection>())
 {
     auto* display = connection->display;
 
@@ -38,22 +38,29 @@ BareXWindow::BareXWindow (int width, int height) : connection (std::make_unique<
     XSync (display, False);
 }
 
-BareXWindow::~BareXWindow() = default;
+BareHostWindow::~BareHostWindow() = default;
 
-bool BareXWindow::isOpen() const
+bool BareHostWindow::isOpen() const
 {
     return connection->window != 0;
 }
 
-void* BareXWindow::handle() const
+void* BareHostWindow::handle() const
 {
     return reinterpret_cast<void*> ((juce::pointer_sized_uint) connection->window);
 }
 
-void BareXWindow::resize (int width, int height)
+const char* BareHostWindow::platformType()
+{
+    return "X11EmbedWindowID";
+}
+
+void BareHostWindow::resize (int width, int height)
 {
     XResizeWindow (connection->display, connection->window, (unsigned) width, (unsigned) height);
     XSync (connection->display, False);
 }
+
+void BareHostWindow::dispatchPendingMessages() {}
 
 } // namespace sumfloor::host
