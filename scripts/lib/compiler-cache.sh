@@ -1,0 +1,16 @@
+# Sourced by the build scripts: the compiler cache that every build folder uses.
+# Sets compiler_cache to the CMake arguments that put ccache in front of the
+# compilers (empty when ccache is not installed). Paths inside the checkout are
+# hashed relative to it, and the working folder is left out of the hash of
+# objects with debug information, so that every build folder of every clone
+# shares the cached objects of the same source and flags.
+compiler_cache=()
+if command -v ccache >/dev/null; then
+    compiler_cache=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    export CCACHE_BASEDIR="$root"
+    export CCACHE_NOHASHDIR=true
+    # The framework stamps its build time into one unit (__DATE__, __TIME__).
+    export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-time_macros}"
+    # JUCE's objects are large: room for every build folder of a CI run.
+    export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
+fi
