@@ -33,7 +33,7 @@ using namespace sumfloor::host;
 // Long enough for a loaded machine; a window that has painted ends the wait at once.
 constexpr int paintDeadlineMs = 20000;
 
-// The editor in a host's bare X window, driven through the raw view.
+// The editor in a host's bare window, driven through the raw view.
 struct ScaledEditorTest : ::testing::Test
 {
     void SetUp() override
@@ -45,22 +45,19 @@ struct ScaledEditorTest : ::testing::Test
         ASSERT_TRUE (hosted.attachTo (window, frame));
     }
 
-    // Runs the host's loop until the window shows the editor painted at the scale;
-    // the last capture when the deadline passes first.
+    // Runs the host's loop until the window shows the editor painted at the scale
+    // (or the deadline passes), and a little longer, so that anything still
+    // pending is painted too; then what the window shows.
     juce::Image waitForPaint (float scale, int width, int height)
     {
-        juce::Image shown;
-
         for (int waited = 0; waited < paintDeadlineMs; waited += 20)
         {
             frame.runFor (20);
-            shown = x.capture (window.handle(), width, height);
 
-            if (showsThePaintedEditor (shown, scale))
+            if (showsThePaintedEditor (x.capture (window.handle(), width, height), scale))
                 break;
         }
 
-        // A second round of the loop, so that anything still pending is painted too.
         frame.runFor (100);
         return x.capture (window.handle(), width, height);
     }
