@@ -69,11 +69,13 @@ struct ScaledEditorTest : ::testing::Test
         return waitForPaint (scale, size.getWidth(), size.getHeight());
     }
 
+    // The view is removed from the frame and the window, and released, before
+    // either of them goes, and the module is left last.
     ScreenReader x;
     Vst3Module module { SUMFLOOR_VST3_MODULE };
-    RawEditorView hosted { module };
     BareHostWindow window { editorWidth, editorHeight };
     HostFrame frame { window };
+    RawEditorView hosted { module };
 };
 
 void saveIfAsked (const juce::Image& image, const char* name)
