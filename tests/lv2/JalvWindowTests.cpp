@@ -19,8 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <iterator>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -175,7 +175,7 @@ TEST (JalvWindow, AtGtksScaleOfTwoTheEditorIsDrawnAtTheScaleJalvPasses)
 {
     setenv ("GDK_SCALE", "2", 1);
    #if SUMFLOOR_JALV_PASSES_SCALE
-    expectJalvToShowTheEditor (highDensityScales[std::size (highDensityScales) - 1]);
+    expectJalvToShowTheEditor (highDensityScales[std::size (highDensityScales) - 1]); // 200 %
    #else
     expectJalvToShowTheEditor ({ 1.0f, editorWidth, editorHeight });
    #endif
