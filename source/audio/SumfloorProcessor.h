@@ -1,8 +1,8 @@
 #pragma once
 
-#include "../FrameworkCompat.h"
 #include "../SumfloorParameterSpec.h"
 #include "../dsp/CrossoverCascade.h"
+#include "../dsp/SmoothedValueCompat.h"
 #include "../meter/WidthMeter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -195,7 +195,7 @@ private:
 // in their lanes, but their state is not written back.
 template <size_t numStages, bool listen>
 void processSamples (const CrossoverFilters& filters, CrossoverGlide& crossoverGlide, WidthGlide& widthGlide,
-                     const meter::EnergySums& sums, const StereoBlock& block)
+                     meter::EnergySums sums, const StereoBlock& block)
 {
     constexpr int lag = (int) numStages - 1;
     constexpr int delay = lag + 1; // from a sample's entry to its output
@@ -421,7 +421,7 @@ int stagesForSlope (float slopeIndex) noexcept
 }
 
 void process (const CrossoverFilters& filters, CrossoverGlide& crossover, WidthGlide& width,
-              const meter::EnergySums& sums, const StereoBlock& block, int stages, bool listen) noexcept
+              meter::EnergySums sums, const StereoBlock& block, int stages, bool listen) noexcept
 {
     // Stage count and mode hold for the whole block, so each pair has its own loop.
     switch (stages)

@@ -5,8 +5,8 @@
 // mid and side, the high-pass cascade, the width, the listen output and the
 // meters' energy sums, sample by sample.
 
-#include "../FrameworkCompat.h"
 #include "../meter/WidthMeter.h"
+#include "SmoothedValueCompat.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -51,8 +51,8 @@ struct StereoBlock
 // Processes a block in place. The crossover glides and pushes the cutoffs every
 // 16 samples (at sample 0 also when it does not glide), the width glides at every
 // sample; in listen mode the output is the removed side content and the output
-// meter rests.
+// meter rests. The energy sums that sums refers to are carried on through the block.
 void process (const CrossoverFilters& filters, CrossoverGlide& crossover, WidthGlide& width,
-              const meter::EnergySums& sums, const StereoBlock& block, int stages, bool listen) noexcept;
+              meter::EnergySums sums, const StereoBlock& block, int stages, bool listen) noexcept;
 
 } // namespace sumfloor::dsp

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../FrameworkCompat.h"
+#include "FontCompat.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -1,5 +1,6 @@
 #include "SumfloorEditor.h"
 
+#include "MeterDisplay.h"
 #include "Palette.h"
 
 #include "../SumfloorParameterSpec.h"
@@ -10,10 +11,17 @@
 namespace
 {
 namespace params = sumfloor::params;
+namespace meterdisplay = sumfloor::meterdisplay;
+using meterdisplay::percentText;
 
 constexpr float stripLeft = 20.0f;
+constexpr float stripRightMargin = 20.0f;
 constexpr float stripTop = 56.0f;
 constexpr float stripHeight = 56.0f;
+
+// The row under the strip where the knobs' and the slope's captions and the
+// meter panel begin.
+constexpr int controlsTop = 134;
 constexpr float logOfThreeDecades = 6.9077554f; // ln 1000, the axis from the lowest crossover up
 constexpr float axisStart = params::freq::minimum;
 
@@ -26,11 +34,6 @@ juce::String gridLabel (float freq)
         return juce::String ((int) freq);
 
     return juce::String ((int) (freq / 1000.0f)) + "k";
-}
-
-juce::String percentText (float value)
-{
-    return juce::String (juce::roundToInt (value)) + "%";
 }
 
 void drawSingleLine (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
@@ -111,7 +114,7 @@ SumfloorEditor::SumfloorEditor (SumfloorProcessor& processorToEdit)
     widthSlider.onValueChange = [this] { repaint(); };
 
     setSize (620, 314);
-    startTimerHz (20);
+    startTimerHz (meterdisplay::ticksPerSecond);
 }
 
 SumfloorEditor::~SumfloorEditor()
@@ -122,22 +125,22 @@ SumfloorEditor::~SumfloorEditor()
 //==============================================================================
 juce::Rectangle<float> SumfloorEditor::getDisplayArea() const
 {
-    return { stripLeft, stripTop, (float) getWidth() - 40.0f, stripHeight };
+    return { stripLeft, stripTop, (float) getWidth() - stripLeft - stripRightMargin, stripHeight };
 }
 
 juce::Rectangle<float> SumfloorEditor::getMeterArea() const
 {
-    return { (float) getWidth() - 180.0f, 134.0f, 160.0f, 160.0f };
+    return { (float) getWidth() - 180.0f, (float) controlsTop, 160.0f, 160.0f };
 }
 
 float SumfloorEditor::freqToX (float freq) const
 {
-    return std::log (freq / axisStart) * ((float) getWidth() - 40.0f) / logOfThreeDecades + stripLeft;
+    return std::log (freq / axisStart) * getDisplayArea().getWidth() / logOfThreeDecades + stripLeft;
 }
 
 float SumfloorEditor::xToFreq (float x) const
 {
-    const auto t = (x - stripLeft) / ((float) getWidth() - 40.0f);
+    const auto t = (x - stripLeft) / getDisplayArea().getWidth();
 
     if (t < 0.0f)
         return axisStart;
@@ -148,26 +151,26 @@ float SumfloorEditor::xToFreq (float x) const
 //==============================================================================
 void SumfloorEditor::resized()
 {
-    freqLabel.setBounds (20, 134, 130, 16);
+    freqLabel.setBounds (20, controlsTop, 130, 16);
     freqSlider.setBounds (20, 150, 130, 130);
-    widthLabel.setBounds (160, 134, 130, 16);
+    widthLabel.setBounds (160, controlsTop, 130, 16);
     widthSlider.setBounds (160, 150, 130, 130);
-    slopeLabel.setBounds (300, 134, 50, 16);
+    slopeLabel.setBounds (300, controlsTop, 50, 16);
     slopeBox.setBounds (300, 154, 100, 26);
     listenButton.setBounds (300, 192, 100, 30);
 }
 
-// Each tick closes 30 % of the gap to the published readings, then redraws the
-// meter panel and a 4 px margin around it.
+// Each tick moves the shown widths towards the published readings, then redraws
+// the meter panel and a 4 px margin around it.
 void SumfloorEditor::timerCallback()
 {
-    const auto inReading = processorRef.widthBelowIn.load();
-    inWidthShown = inWidthShown + (inReading - inWidthShown) * 0.3f;
+    shown = meterdisplay::afterTick (shown, { processorRef.widthBelowIn.load(), processorRef.widthBelowOut.load() });
+    repaint (getMeterArea().expanded (4.0f).toNearestInt());
+}
 
-    const auto outReading = processorRef.widthBelowOut.load();
-    outWidthShown = outWidthShown + (outReading - outWidthShown) * 0.3f;
-
-    repaint (juce::roundToInt ((float) getWidth() - 180.0f - 4.0f), 130, 168, 168);
+sumfloor::meterdisplay::Widths SumfloorEditor::getShownWidths() const
+{
+    return shown;
 }
 
 //==============================================================================
@@ -263,12 +266,11 @@ void SumfloorEditor::paintMeterPanel (juce::Graphics& g, float freq)
     g.setColour (Palette::textDim);
     g.setFont (makeFont (11.0f, true));
     drawSingleLine (g, "WIDTH BELOW " + juce::String (juce::roundToInt (freq)) + " Hz",
-                    { panel.getX(), 134.0f, 160.0f, 24.0f }, juce::Justification::centred);
+                    panel.withHeight (24.0f), juce::Justification::centred);
 
     const auto W = (float) getWidth();
-    drawMeter (g, "IN", inWidthShown > 15.0f ? Palette::accentRed : Palette::accentBlue,
-               182.0f, 102.0f, W - 142.0f, inWidthShown);
-    drawMeter (g, "OUT", Palette::accentOrange, 182.0f, 102.0f, W - 90.0f, outWidthShown);
+    drawMeter (g, "IN", meterdisplay::inColour (shown.in), 182.0f, 102.0f, W - 142.0f, shown.in);
+    drawMeter (g, "OUT", meterdisplay::outColour, 182.0f, 102.0f, W - 90.0f, shown.out);
 }
 
 //==============================================================================
@@ -283,7 +285,7 @@ void SumfloorEditor::mouseDown (const juce::MouseEvent& event)
     const auto px = event.position.x;
     const auto py = event.position.y;
     const auto hitsStrip = px >= stripLeft && py >= 46.0f
-                        && px < stripLeft + std::max (0.0f, (float) getWidth() - 40.0f) && py < 122.0f;
+                        && px < stripLeft + std::max (0.0f, getDisplayArea().getWidth()) && py < 122.0f;
 
     draggingCrossover = hitsStrip;
 

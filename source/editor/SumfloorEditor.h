@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../audio/SumfloorProcessor.h"
+#include "MeterDisplay.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -9,7 +10,7 @@
 
 // The plug-in's fixed-size window: the crossover strip with its draggable marker,
 // the crossover and width knobs, the slope selector, the listen switch and the
-// two low-band width meters, which a 20 Hz timer feeds from the processor.
+// two low-band width meters, which a timer feeds from the processor.
 class SumfloorEditor : public juce::AudioProcessorEditor,
                        public juce::Timer
 {
@@ -41,6 +42,9 @@ public:
     float freqToX (float freq) const;
     float xToFreq (float x) const;
 
+    // The low-band widths the meters show at present.
+    sumfloor::meterdisplay::Widths getShownWidths() const;
+
 private:
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
     using ComboBoxAttachment = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
@@ -69,8 +73,7 @@ private:
     std::unique_ptr<ComboBoxAttachment> slopeAttachment;
     std::unique_ptr<ButtonAttachment> listenAttachment;
 
-    float inWidthShown = 0.0f;
-    float outWidthShown = 0.0f;
+    sumfloor::meterdisplay::Widths shown;
     bool draggingCrossover = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SumfloorEditor)

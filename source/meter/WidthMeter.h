@@ -26,7 +26,8 @@ inline Energy accumulate (Energy energy, Energy decay, Energy widenedSample) noe
 // most 1e-12 or not a number.
 float reading (double midEnergy, double sideEnergy) noexcept;
 
-// The energy sums a block leaves behind, and the decay they use.
+// Refers to the energy sums that each block updates and leaves behind, and holds
+// the decay they use. Passed by value, it is written through, as a span is.
 struct EnergySums
 {
     double& mid;

@@ -1,7 +1,8 @@
 #include "StateCodec.h"
 
-#include "../FrameworkCompat.h"
+#include "StateCompat.h"
 #include "StateText.h"
+#include "StateTree.h"
 #include "ValueRecall.h"
 
 #include <algorithm>
@@ -14,8 +15,6 @@ namespace sumfloor::state
 {
 namespace
 {
-const juce::Identifier paramType { "PARAM" }, idProperty { "id" }, valueProperty { "value" };
-
 // A restored value that is not a finite number would leave its parameter
 // undefined; such an entry is dropped so the parameter keeps its value.
 juce::ValueTree withoutNonFiniteValues (juce::ValueTree state)
@@ -35,7 +34,7 @@ using NamedValues = std::vector<std::pair<juce::RangedAudioParameter*, std::opti
 
 // The value the state names for each parameter, taken before replaceState
 // writes the ones the framework arrived at back into the tree; of several
-// "PARAM" children with one ID, the last counts, as in the framework.
+// parameter children with one ID, the last counts, as in the framework.
 NamedValues namedValues (juce::AudioProcessorValueTreeState& parameters, const juce::ValueTree& state)
 {
     NamedValues named;

@@ -1,6 +1,6 @@
 #include "ValueRecall.h"
 
-#include "../FrameworkCompat.h"
+#include "StateCompat.h"
 
 #include <cstdint>
 #include <cstring>

@@ -3,6 +3,7 @@
 // recorded from drawRotarySlider.
 
 #include "EditorFixture.h"
+#include "TextlessGraphicsContext.h"
 
 #include <cmath>
 #include <vector>
@@ -14,7 +15,7 @@ namespace
 // A graphics context that keeps every filled path, transformed to its final
 // place, with the colour it was filled with. Strokes and ellipses arrive here as
 // filled paths too. Text is not recorded.
-class RecordingContext : public sumfloor::compat::TextlessGraphicsContext
+class RecordingContext : public TextlessGraphicsContext
 {
 public:
     struct Fill
@@ -268,11 +269,33 @@ TEST_F (ControlColourTest, SlopeBoxListenButtonAndTooltips)
     EXPECT_EQ (freqSlider().getTextBoxPosition(), juce::Slider::TextBoxBelow);
     EXPECT_EQ (freqSlider().getTextBoxWidth(), 90);
     EXPECT_EQ (freqSlider().getTextBoxHeight(), 20);
-    EXPECT_FALSE (freqSlider().isTextBoxEditable() == false);
 
     const auto rotary = freqSlider().getRotaryParameters();
     EXPECT_FLOAT_EQ (rotary.startAngleRadians, 1.2f * pi);
     EXPECT_FLOAT_EQ (rotary.endAngleRadians, 2.8f * pi);
+}
+
+// A click on a knob's value box opens it for typing, and a value typed there
+// and confirmed sets the knob's parameter, as the host sees it.
+TEST_F (ControlColourTest, TypedValueInAKnobsBoxSetsItsParameter)
+{
+    for (auto [which, id, typed, plain] : { std::tuple { Child::freqSlider, params::freq::id, "250", 250.0f },
+                                            { Child::widthSlider, params::width::id, "35", 35.0f } })
+    {
+        auto* box = dynamic_cast<juce::Label*> (child<juce::Slider> (which).getChildComponent (0));
+        ASSERT_NE (box, nullptr);
+
+        // A click reaches a label only through a window on the screen, which
+        // these tests do not open; the box says what a click would do.
+        EXPECT_TRUE (box->isEditableOnSingleClick()) << id << ": a click would not open the box for typing";
+        box->showEditor();
+        auto* typing = box->getCurrentTextEditor();
+        ASSERT_NE (typing, nullptr) << id;
+        typing->setText (typed);
+        box->hideEditor (false);
+
+        EXPECT_NEAR (rawValue (processor, id), plain, 1.0e-3f) << id;
+    }
 }
 
 // A 130 x 110 area: r 49 around (65, 55), arc radius 46 stroked 4 wide, body of
@@ -308,17 +331,21 @@ TEST (KnobGeometryTest, ValueArcRunsFromTheStartToTheValue)
     EXPECT_TRUE (boundsNear (atMaximum.valueArc.bounds, atMaximum.track.bounds, 1.0e-3f));
 }
 
-// Areas of 12 px or less in a dimension leave a radius of 0 at the reduced area's
-// centre instead of negative bounds: the body and the pointer collapse onto that
-// centre and the arcs, of radius r - 3, draw nothing.
+// Areas of 12 px or less in a dimension leave a radius of 0 at the centre of the
+// area less 6 px on each side (that side's inset edge where it has no room)
+// instead of negative bounds: the body and the pointer collapse onto that point
+// and the arcs, of radius r - 3, draw nothing.
 TEST (KnobGeometryTest, TinyAreaGivesZeroRadius)
 {
-    for (auto area : { juce::Rectangle<int> { 10, 20, 12, 40 }, { 10, 20, 8, 40 }, { 10, 20, 40, 5 } })
+    const std::pair<juce::Rectangle<int>, juce::Point<float>> cases[] {
+        { { 10, 20, 12, 40 }, { 16.0f, 40.0f } },
+        { { 10, 20, 8, 40 }, { 16.0f, 40.0f } },
+        { { 10, 20, 40, 5 }, { 30.0f, 26.0f } },
+    };
+
+    for (const auto& [area, centre] : cases)
     {
         const auto fills = recordKnob (area, 0.5f);
-        const auto w = std::max (0.0f, (float) area.getWidth() - 12.0f);
-        const auto h = std::max (0.0f, (float) area.getHeight() - 12.0f);
-        const juce::Point<float> centre { (float) area.getX() + 6.0f + w * 0.5f, (float) area.getY() + 6.0f + h * 0.5f };
 
         ASSERT_EQ (fills.size(), 2u) << area.toString();
         const auto& body = fills[0];

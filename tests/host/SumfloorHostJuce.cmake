@@ -40,3 +40,12 @@ target_compile_definitions(SumfloorHostJuce PUBLIC
 # The framework's own warnings are not ours to fix.
 target_compile_options(SumfloorHostJuce PRIVATE -w)
 
+# The hosting side only moves buffers and values, so its JUCE (the second copy a
+# build compiles, beside the plug-in's, whose code is compiled as always) is not
+# optimised: that compiles in less than half the time of -O3, and the tests take
+# no longer to matter. Linked after the recommended flags, so that it comes after
+# their -O3 on the command line.
+add_library(SumfloorHostJuceUnoptimised INTERFACE)
+target_compile_options(SumfloorHostJuceUnoptimised INTERFACE $<$<CXX_COMPILER_ID:GNU,Clang>:-O0>)
+target_link_libraries(SumfloorHostJuce PRIVATE SumfloorHostJuceUnoptimised)
+

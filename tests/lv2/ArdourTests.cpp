@@ -18,7 +18,7 @@ namespace
 using namespace sumfloor::lv2;
 
 const juce::File scripts { SUMFLOOR_ARDOUR_SCRIPTS };
-const juce::String pluginUri { "https://quintmere.com/plugins/sumfloor" };
+const juce::String pluginUri { SUMFLOOR_LV2_URI };
 const juce::String presetId { "6a0c3e2e-5b1f-4c1e-9f57-0d5e7c3a9b21" }; // in float-wav.preset
 constexpr int silentSamples = 24000, exportedSamples = 96000; // the test signal starts after the silence
 constexpr int largestLag = 4096;

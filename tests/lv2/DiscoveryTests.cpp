@@ -14,7 +14,7 @@
 
 namespace
 {
-const std::string pluginUri = "https://quintmere.com/plugins/sumfloor";
+const std::string pluginUri = SUMFLOOR_LV2_URI;
 const std::string lv2 = "http://lv2plug.in/ns/lv2core#", rdfs = "http://www.w3.org/2000/01/rdf-schema#",
                   rdf = "http://www.w3.org/1999/02/22-rdf-syntax-ns#", patch = "http://lv2plug.in/ns/ext/patch#";
 

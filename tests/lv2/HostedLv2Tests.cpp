@@ -93,7 +93,7 @@ TEST (HostedLv2Scan, ListsOneStereoEffectWithThePluginsIdentity)
     const auto found = scanBundle();
     ASSERT_EQ (found.size(), 1);
 
-    sumfloor::host::expectSumfloorEffect (*found[0], "LV2", 2, "https://quintmere.com/plugins/sumfloor");
+    sumfloor::host::expectSumfloorEffect (*found[0], "LV2", 2, sumfloor::lv2::pluginUri);
 }
 
 TEST_F (HostedLv2, InstanceNamesItselfOffersNoMidiAndHasNoLatency)

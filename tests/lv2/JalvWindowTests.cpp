@@ -32,7 +32,7 @@ namespace
 {
 using namespace sumfloor::host;
 
-const std::string pluginUri = "https://quintmere.com/plugins/sumfloor";
+const std::string pluginUri = SUMFLOOR_LV2_URI;
 
 // Long enough for a loaded machine; a window that has painted ends the wait at once.
 constexpr double paintDeadlineMs = 30000.0;

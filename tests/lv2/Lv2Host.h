@@ -16,7 +16,7 @@
 namespace sumfloor::lv2
 {
 
-inline constexpr const char* pluginUri = "https://quintmere.com/plugins/sumfloor";
+inline constexpr const char* pluginUri = SUMFLOOR_LV2_URI;
 
 juce::File builtBundle();
 

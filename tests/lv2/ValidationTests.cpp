@@ -1,8 +1,8 @@
 // The built bundle's description as the LV2 validator (lv2_validate, from the
 // LV2 project's own package) judges it against the installed LV2 vocabularies.
 // Every error it reports must be one of those pinned below, all written by the
-// framework's LV2 wrapper; a new one, or a pinned one that is gone, fails the test
-// so that the list (and what the README says of it) is looked at again.
+// framework's LV2 wrapper; a new one, or a pinned one that is gone, fails the test,
+// so that the list, and what each error means for a host, is looked at again.
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 namespace
 {
 const std::string bundle = SUMFLOOR_LV2_BUNDLE;
-const std::string pluginUri = "https://quintmere.com/plugins/sumfloor";
+const std::string pluginUri = SUMFLOOR_LV2_URI;
 
 struct Finding
 {

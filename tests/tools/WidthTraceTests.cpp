@@ -1,10 +1,15 @@
-// The renderer's trace of the low-band width: the editor's 20 Hz timer and its
-// smoothing, replayed against the blocks of a file.
+// The renderer's trace of the low-band width: the ticks of the editor's meter
+// timer replayed against the blocks of a file, checked against the editor itself.
 
 #include "WidthTrace.h"
 
+#include "editor/SumfloorEditor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace
@@ -12,21 +17,24 @@ namespace
 using sumfloor::render::WidthReadings;
 using sumfloor::render::WidthTrace;
 
-// What the editor's meters show after ticks that loaded these readings: each
-// tick closes 30 % of the gap, starting from 0.
-std::vector<float> shownAfter (const std::vector<float>& loaded)
+// The plug-in's editor on a processor of its own, its timer driven by hand: what
+// its meters show after each tick that loaded the readings published before it.
+class EditorMeters
 {
-    std::vector<float> shown;
-    float value = 0.0f;
-
-    for (const auto reading : loaded)
+public:
+    WidthReadings tick (WidthReadings published)
     {
-        value = value + (reading - value) * 0.3f;
-        shown.push_back (value);
+        processor.widthBelowIn.store (published.in);
+        processor.widthBelowOut.store (published.out);
+        editor->timerCallback();
+        return editor->getShownWidths();
     }
 
-    return shown;
-}
+private:
+    const juce::ScopedJuceInitialiser_GUI gui; // makes this thread the message thread
+    SumfloorProcessor processor;
+    const std::unique_ptr<SumfloorEditor> editor { dynamic_cast<SumfloorEditor*> (processor.createEditorIfNeeded()) };
+};
 
 struct TraceCase
 {
@@ -42,7 +50,8 @@ class Trace : public ::testing::TestWithParam<TraceCase> {};
 
 // At 48 kHz a tick falls every 2400 samples. Block n (from 1) publishes n as the
 // input reading and 2n as the output reading when it ends; a tick loads what
-// the last block that ended at or before it published.
+// the last block that ended at or before it published, and the trace holds
+// what the editor's meters show after the same ticks.
 TEST_P (Trace, TicksLoadTheLastPublishedReadings)
 {
     const auto& testCase = GetParam();
@@ -53,19 +62,15 @@ TEST_P (Trace, TicksLoadTheLastPublishedReadings)
 
     trace.finish (testCase.length);
 
-    std::vector<float> loadedOut;
+    EditorMeters editor;
+    ASSERT_EQ (trace.shown().size(), testCase.loaded.size());
 
-    for (const auto reading : testCase.loaded)
-        loadedOut.push_back (2.0f * reading);
-
-    const auto expectedIn = shownAfter (testCase.loaded);
-    const auto expectedOut = shownAfter (loadedOut);
-    ASSERT_EQ (trace.shown().size(), expectedIn.size());
-
-    for (size_t i = 0; i < expectedIn.size(); ++i)
+    for (size_t i = 0; i < testCase.loaded.size(); ++i)
     {
-        EXPECT_EQ (trace.shown()[i].in, expectedIn[i]) << "tick " << i + 1;
-        EXPECT_EQ (trace.shown()[i].out, expectedOut[i]) << "tick " << i + 1;
+        const auto block = testCase.loaded[i];
+        const auto expected = editor.tick ({ block, 2.0f * block });
+        EXPECT_EQ (trace.shown()[i].in, expected.in) << "tick " << i + 1;
+        EXPECT_EQ (trace.shown()[i].out, expected.out) << "tick " << i + 1;
     }
 }
 

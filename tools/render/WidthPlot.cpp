@@ -1,5 +1,6 @@
 #include "WidthPlot.h"
 
+#include "editor/MeterDisplay.h"
 #include "editor/Palette.h"
 
 #include <cmath>
@@ -14,8 +15,8 @@ namespace
 constexpr int imageWidth = 900, imageHeight = 320;
 const juce::Rectangle<float> plotArea { 56.0f, 44.0f, 820.0f, 236.0f };
 
-// The editor's IN meter turns red above this reading.
-constexpr float wideThreshold = 15.0f;
+using meterdisplay::percentText;
+
 constexpr float lineThickness = 2.0f;
 
 // Percent up the side: to 100, or in steps of 50 to what the readings reach, at most 200.
@@ -25,11 +26,6 @@ constexpr float lowestTop = 100.0f, topStep = 50.0f, highestTop = 200.0f;
 // Seconds between time labels, the first that gives at most ten of them.
 constexpr double timeSteps[] { 0.1, 0.2, 0.5, 1.0, 2.0, 5.0, 10.0, 15.0, 30.0, 60.0, 120.0, 300.0, 600.0, 900.0, 1800.0, 3600.0 };
 constexpr double minutesFrom = 120.0;
-
-juce::String percentText (float value)
-{
-    return juce::String (juce::roundToInt (value)) + "%";
-}
 
 // Seconds with one decimal where the labels are less than a second apart;
 // minutes as m:ss.
@@ -91,8 +87,10 @@ void drawHeading (juce::Graphics& g, const PlotCaption& caption)
                 juce::Justification::centredLeft, true);
 
     // The legend, in the colours of the meters, at the right: a swatch and a name each.
-    struct Entry { const char* text; juce::Colour colour; };
-    const Entry entries[] { { "IN", Palette::accentBlue }, { "IN > 15%", Palette::accentRed }, { "OUT", Palette::accentOrange } };
+    struct Entry { juce::String text; juce::Colour colour; };
+    const Entry entries[] { { "IN", meterdisplay::inNarrowColour },
+                            { "IN > " + percentText (meterdisplay::wideThreshold), meterdisplay::inWideColour },
+                            { "OUT", meterdisplay::outColour } };
     constexpr float entryWidth = 84.0f;
     auto left = plotArea.getRight() - entryWidth * (float) std::size (entries) + 24.0f;
     g.setFont (makeFont (11.0f, true));
@@ -139,8 +137,8 @@ void drawGrid (juce::Graphics& g, const Axes& axes)
                 juce::Justification::centredRight, true);
 
     // Where the IN meter turns red.
-    g.setColour (Palette::accentRed.withAlpha (0.35f));
-    const auto thresholdY = axes.y (wideThreshold);
+    g.setColour (meterdisplay::inWideColour.withAlpha (0.35f));
+    const auto thresholdY = axes.y (meterdisplay::wideThreshold);
     const float dashes[] { 4.0f, 4.0f };
     g.drawDashedLine ({ plotArea.getX(), thresholdY, plotArea.getRight(), thresholdY }, dashes, 2, 1.0f);
 }
@@ -168,7 +166,7 @@ void drawLine (juce::Graphics& g, const Axes& axes, const std::vector<WidthReadi
     for (size_t i = 0; i < values.size(); ++i)
     {
         const auto value = valueOf (values[i]);
-        const juce::Point<float> point { axes.x ((double) (i + 1) / WidthTrace::ticksPerSecond), axes.y (value) };
+        const juce::Point<float> point { axes.x ((double) (i + 1) / meterdisplay::ticksPerSecond), axes.y (value) };
         const auto colour = colourOf (value);
 
         if (runColour && colour != *runColour)
@@ -196,7 +194,7 @@ juce::Image drawWidthPlot (const WidthTrace& trace, const PlotCaption& caption)
     const std::lock_guard lock (drawing);
 
     const auto& values = trace.shown();
-    const Axes axes { juce::jmax (caption.durationSeconds, 1.0 / WidthTrace::ticksPerSecond),
+    const Axes axes { juce::jmax (caption.durationSeconds, 1.0 / meterdisplay::ticksPerSecond),
                       topPercentFor (values) };
 
     juce::Image image { juce::Image::ARGB, imageWidth, imageHeight, true, juce::SoftwareImageType() };
@@ -211,9 +209,9 @@ juce::Image drawWidthPlot (const WidthTrace& trace, const PlotCaption& caption)
 
     g.reduceClipRegion (plotArea.expanded (lineThickness).toNearestInt());
     drawLine (g, axes, values, [] (const WidthReadings& r) { return r.out; },
-              [] (float) { return Palette::accentOrange; });
+              [] (float) { return meterdisplay::outColour; });
     drawLine (g, axes, values, [] (const WidthReadings& r) { return r.in; },
-              [] (float value) { return value > wideThreshold ? Palette::accentRed : Palette::accentBlue; });
+              [] (float value) { return meterdisplay::inColour (value); });
 
     return image;
 }

@@ -9,15 +9,14 @@ WidthTrace::WidthTrace (double rate) : sampleRate (rate) {}
 
 juce::int64 WidthTrace::nextTickSample() const
 {
-    return (juce::int64) std::ceil ((double) (values.size() + 1) * sampleRate / ticksPerSecond);
+    return (juce::int64) std::ceil ((double) (values.size() + 1) * sampleRate / meterdisplay::ticksPerSecond);
 }
 
 void WidthTrace::tickUntil (juce::int64 endSample)
 {
     while (nextTickSample() < endSample)
     {
-        current.in = current.in + (published.in - current.in) * smoothing;
-        current.out = current.out + (published.out - current.out) * smoothing;
+        current = meterdisplay::afterTick (current, published);
         values.push_back (current);
     }
 }

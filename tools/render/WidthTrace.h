@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/MeterDisplay.h"
+
 #include <juce_core/juce_core.h>
 
 #include <vector>
@@ -8,21 +10,14 @@ namespace sumfloor::render
 {
 
 // A pair of low-band width readings, percent: the input's and the output's.
-struct WidthReadings
-{
-    float in = 0.0f;
-    float out = 0.0f;
-};
+using WidthReadings = meterdisplay::Widths;
 
-// The low-band width as the plug-in's editor shows it over a file: its timer
-// loads the processor's two published readings 20 times a second and each tick
-// moves the shown values 30 % of the way towards them, starting from 0.
+// The low-band width as the plug-in's editor shows it over a file: the ticks of
+// its meters' timer, each loading the readings the processor published last,
+// starting from 0.
 class WidthTrace
 {
 public:
-    static constexpr double ticksPerSecond = 20.0;
-    static constexpr float smoothing = 0.3f;
-
     explicit WidthTrace (double sampleRate);
 
     // Called after the block that ends at blockEnd (in samples from the start)
@@ -33,7 +28,7 @@ public:
     // Runs the ticks up to and including the end of the file.
     void finish (juce::int64 length);
 
-    // The shown values at 1/20 s, 2/20 s, ...
+    // The shown values at the ticks, one tick period apart from the first on.
     const std::vector<WidthReadings>& shown() const { return values; }
 
 private:
