@@ -13,12 +13,20 @@
 namespace sumfloor::host
 {
 
+#if JUCE_WINDOWS
+// Declares the process aware of each monitor's density, as a host application
+// does in its manifest, so that Windows gives its windows the screen's own
+// density (which a plug-in embedded in one reads). The framework declares it only
+// for an application of its own. Call first thing in main.
+void declarePerMonitorDpiAwareness();
+#else
 // Sets Xlib up as a JUCE application does for itself before anything else:
 // thread support, and an error handler that ignores errors. JUCE does neither
 // in a program without a JUCEApplication, which would leave Xlib's default
 // handler, which ends the process on the first error (such as a request for an
 // atom that a server without a window manager lacks). Call first thing in main.
 void initialiseXlibLikeAnApplication();
+#endif
 
 class ScreenReader
 {

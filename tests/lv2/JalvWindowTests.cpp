@@ -4,9 +4,15 @@
 // through suil. The server's copy of the plug-in's window is read back, so the
 // probes see what a user of that host would see.
 //
+// With GDK_SCALE=2, as on a high-density screen, a jalv that passes GTK's scale
+// to the UI as its ui:scaleFactor option (from jalv 1.6.8 on) shows the editor
+// drawn at 2 in a window of 1240 x 628; jalv 1.6.6 (Debian 12) passes no scale,
+// and there the plug-in's window keeps its 620 x 314 at scale 1.
+//
 // Run under an X server of its own (tests/host/run-with-xvfb.sh), with LV2_PATH
 // naming the build's folder of bundles alone.
 
+#include "../host/ContentScales.h"
 #include "../host/HostWindow.h"
 #include "../host/PaintedEditor.h"
 
@@ -14,6 +20,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,20 +102,20 @@ private:
     bool ended = false;
 };
 
-// The first window on the screen at the editor's size that shows the painted
-// editor; the last one found (or none) when the deadline passes first.
-juce::Image waitForThePaintedEditor (const ScreenReader& x)
+// The first window on the screen of the scale's size that shows the editor
+// painted at the scale; the last one found (or none) when the deadline passes first.
+juce::Image waitForThePaintedEditor (const ScreenReader& x, const ContentScale& shown)
 {
     const auto deadline = juce::Time::getMillisecondCounterHiRes() + paintDeadlineMs;
     juce::Image last;
 
     while (juce::Time::getMillisecondCounterHiRes() < deadline)
     {
-        for (auto* window : x.viewableWindowsSized (editorWidth, editorHeight))
+        for (auto* window : x.viewableWindowsSized (shown.width, shown.height))
         {
-            last = x.capture (window, editorWidth, editorHeight);
+            last = x.capture (window, shown.width, shown.height);
 
-            if (showsThePaintedEditor (last))
+            if (showsThePaintedEditor (last, shown.scale))
                 return last;
         }
 
@@ -135,13 +142,14 @@ std::unique_ptr<ChildProgram> startWhenTheServerIsUp (const std::vector<std::str
     return nullptr;
 }
 
-TEST (JalvWindow, EditorPaintsInJalvsWindowAtItsFixedSize)
+// Runs jalv with the plug-in on a JACK server of this test's own, which jalv's
+// JACK client connects to by name (the client never starts one of its own), and
+// checks that a window on the screen shows the editor painted as expected.
+void expectJalvToShowTheEditor (const ContentScale& expected)
 {
     ScreenReader x;
     ASSERT_TRUE (x.isConnected()) << "no X server";
 
-    // A server of this test's own, which jalv's JACK client connects to by name;
-    // the client never starts one of its own.
     const auto server = "sumfloor-test-" + std::to_string (getpid());
     setenv ("JACK_DEFAULT_SERVER", server.c_str(), 1);
     setenv ("JACK_NO_START_SERVER", "1", 1);
@@ -149,12 +157,29 @@ TEST (JalvWindow, EditorPaintsInJalvsWindowAtItsFixedSize)
 
     const auto jalv = startWhenTheServerIsUp ({ SUMFLOOR_JALV, "--jack-name", server + "-jalv", pluginUri });
     ASSERT_NE (jalv, nullptr) << "jalv did not stay up: no JACK server, or no plug-in at LV2_PATH";
-    const auto shown = waitForThePaintedEditor (x);
+    const auto shown = waitForThePaintedEditor (x, expected);
 
-    ASSERT_TRUE (showsThePaintedEditor (shown)) << "no window of the editor's size showed the painted editor";
-    EXPECT_TRUE (showsTheMonoRegionTint (shown));
+    ASSERT_TRUE (showsThePaintedEditor (shown, expected.scale))
+        << "no window of " << expected.width << " x " << expected.height << " showed the editor painted at " << expected.scale;
+    EXPECT_EQ (probesFailed (shown, expected.scale), "");
     EXPECT_TRUE (jalv->isRunning());
     EXPECT_TRUE (jack.isRunning());
+}
+
+TEST (JalvWindow, EditorPaintsInJalvsWindowAtItsFixedSize)
+{
+    expectJalvToShowTheEditor ({ 1.0f, editorWidth, editorHeight });
+}
+
+TEST (JalvWindow, AtGtksScaleOfTwoTheEditorIsDrawnAtTheScaleJalvPasses)
+{
+    setenv ("GDK_SCALE", "2", 1);
+   #if SUMFLOOR_JALV_PASSES_SCALE
+    expectJalvToShowTheEditor (highDensityScales[std::size (highDensityScales) - 1]); // 200 %
+   #else
+    expectJalvToShowTheEditor ({ 1.0f, editorWidth, editorHeight });
+   #endif
+    unsetenv ("GDK_SCALE");
 }
 
 } // namespace

@@ -1,9 +1,13 @@
 // The LV2 plug-in's editor as an LV2 host shows it: JUCE's LV2 hosting layer
-// embeds the plug-in's X11 UI in the host's window. The server's window tree is
-// read back over a connection of its own.
+// embeds the plug-in's X11 UI in the host's window, and passes the UI the scale
+// of a high-density screen as its ui:scaleFactor option. The server's window tree
+// is read back over a connection of its own. (This layer shows the editor black
+// on an X server without a compositor, so only the windows' sizes are read here;
+// jalv's window test reads the pixels.)
 //
 // Run under an X server of its own (tests/host/run-with-xvfb.sh).
 
+#include "../host/ContentScales.h"
 #include "../host/HostWindow.h"
 #include "Lv2Host.h"
 
@@ -19,10 +23,23 @@ using namespace sumfloor::host;
 // Long enough for a loaded machine; a window in place ends the wait at once.
 constexpr double embeddingDeadlineMs = 20000.0;
 
-// Runs the message loop until the plug-in's window is in place below the host's:
-// the host's content window, the host layer's embedding window and the
-// plug-in's own.
-std::vector<juce::Rectangle<int>> waitForEmbedding (const ScreenReader& x, const HostWindow& host)
+// The host's content window, the host layer's embedding window and the plug-in's
+// own are in place below the host's, each of the size.
+bool isEmbeddedAtSize (const std::vector<juce::Rectangle<int>>& windows, int width, int height)
+{
+    return windows.size() >= 3
+        && std::all_of (windows.begin(), windows.end(), [&] (auto r) { return r.getWidth() == width && r.getHeight() == height; });
+}
+
+bool isEmbeddedAtTheEditorsSize (const std::vector<juce::Rectangle<int>>& windows)
+{
+    return isEmbeddedAtSize (windows, editorWidth, editorHeight);
+}
+
+// Runs the message loop until the plug-in's window is in place below the host's,
+// at the size; the windows found last when the deadline passes first.
+std::vector<juce::Rectangle<int>> waitForEmbedding (const ScreenReader& x, const HostWindow& host,
+                                                    int width = editorWidth, int height = editorHeight)
 {
     const auto deadline = juce::Time::getMillisecondCounterHiRes() + embeddingDeadlineMs;
 
@@ -31,14 +48,9 @@ std::vector<juce::Rectangle<int>> waitForEmbedding (const ScreenReader& x, const
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
         auto windows = windowsBelow (x, host);
 
-        if (windows.size() >= 3 || juce::Time::getMillisecondCounterHiRes() > deadline)
+        if (isEmbeddedAtSize (windows, width, height) || juce::Time::getMillisecondCounterHiRes() > deadline)
             return windows;
     }
-}
-
-bool isEmbeddedAtTheEditorsSize (const std::vector<juce::Rectangle<int>>& windows)
-{
-    return windows.size() >= 3 && std::all_of (windows.begin(), windows.end(), isEditorSized);
 }
 
 struct Lv2Window : EditorWindowTest
@@ -63,5 +75,34 @@ TEST_F (Lv2Window, EditorOpensAndClosesRepeatedly)
                                                 { return isEmbeddedAtTheEditorsSize (waitForEmbedding (x, host)); });
     EXPECT_EQ (embedded, openings);
 }
+
+struct Lv2ScaledWindow : Lv2Window, ::testing::WithParamInterface<ContentScale>
+{
+};
+
+// The host's editor passes the scale on to the UI it embeds (setOptions with
+// ui:scaleFactor); the UI scales the editor and asks the host (ui:resize) for a
+// window of the scaled size, which every window of the embedding then has.
+TEST_P (Lv2ScaledWindow, ThePluginsWindowTakesTheHostsScaleAndIsSizedFromIt)
+{
+    const auto [scale, width, height] = GetParam();
+
+    showEditor (*hosted, [&] (HostWindow& host)
+    {
+        ASSERT_TRUE (isEmbeddedAtTheEditorsSize (waitForEmbedding (x, host)));
+        host.editor.setScaleFactor (scale);
+
+        const auto windows = waitForEmbedding (x, host, width, height);
+        EXPECT_GE (windows.size(), 3u);
+
+        for (const auto& window : windows)
+        {
+            EXPECT_EQ (window.getWidth(), width);
+            EXPECT_EQ (window.getHeight(), height);
+        }
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P (Scales, Lv2ScaledWindow, ::testing::ValuesIn (highDensityScales));
 
 } // namespace

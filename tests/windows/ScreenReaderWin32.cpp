@@ -20,6 +20,16 @@ struct ScreenReader::Connection
     }
 };
 
+// DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2 is -4; the function is looked up, as
+// it came with Windows 10 1703.
+void declarePerMonitorDpiAwareness()
+{
+    using SetContext = BOOL (WINAPI*) (HANDLE);
+
+    if (auto* set = reinterpret_cast<SetContext> (GetProcAddress (GetModuleHandleW (L"user32.dll"), "SetProcessDpiAwarenessContext")))
+        set (reinterpret_cast<HANDLE> (static_cast<INT_PTR> (-4)));
+}
+
 ScreenReader::ScreenReader() : connection (std::make_unique<Connection>()) {}
 ScreenReader::~ScreenReader() = default;
 

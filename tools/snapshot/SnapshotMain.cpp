@@ -53,12 +53,35 @@ void runAudioAndTicks (SumfloorProcessor& processor, juce::Timer& editorTimer)
     }
 }
 
-juce::Image renderEditor (juce::Component& editor)
+// The editor drawn at the scale, as a host on a screen of that density has the
+// framework draw it: its logical pixels mapped to scale x scale device pixels,
+// every path and glyph drawn at the device resolution.
+juce::Image renderEditor (juce::Component& editor, float scale)
 {
-    juce::Image image { juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true, juce::SoftwareImageType() };
+    juce::Image image { juce::Image::ARGB, juce::roundToInt ((float) editor.getWidth() * scale),
+                        juce::roundToInt ((float) editor.getHeight() * scale), true, juce::SoftwareImageType() };
     juce::Graphics g { image };
+    g.addTransform (juce::AffineTransform::scale (scale));
     editor.paintEntireComponent (g, true);
     return image;
+}
+
+// The scales a host on a high-density screen may give, 1 to 4.
+constexpr double lowestScale = 1.0;
+constexpr double highestScale = 4.0;
+
+// The scale that the arguments give (1 when they name none), or 0 for arguments
+// that are not [--scale S] <output.png> with S a number from 1 to 4.
+double scaleFromArguments (const juce::StringArray& arguments)
+{
+    if (arguments.size() == 1)
+        return arguments[0].startsWith ("-") ? 0.0 : 1.0;
+
+    if (arguments.size() != 3 || arguments[0] != "--scale" || ! arguments[1].containsOnly ("0123456789."))
+        return 0.0;
+
+    const auto scale = arguments[1].getDoubleValue();
+    return scale >= lowestScale && scale <= highestScale ? scale : 0.0;
 }
 
 bool writePng (const juce::Image& image, const juce::File& file)
@@ -76,14 +99,21 @@ bool writePng (const juce::Image& image, const juce::File& file)
 
 int main (int argc, char* argv[])
 {
-    if (argc != 2)
+    juce::StringArray arguments;
+
+    for (int i = 1; i < argc; ++i)
+        arguments.add (juce::CharPointer_UTF8 (argv[i]));
+
+    const auto scale = scaleFromArguments (arguments);
+
+    if (scale == 0.0)
     {
-        std::cerr << "usage: sumfloor-snapshot <output.png>\n";
+        std::cerr << "usage: sumfloor-snapshot [--scale S] <output.png>   (S from 1 to 4, default 1)\n";
         return 2;
     }
 
     const juce::ScopedJuceInitialiser_GUI gui;
-    const auto output = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
+    const auto output = juce::File::getCurrentWorkingDirectory().getChildFile (arguments[arguments.size() - 1]);
 
     SumfloorProcessor processor;
     const std::unique_ptr<juce::AudioProcessorEditor> editor { processor.createEditorIfNeeded() };
@@ -94,7 +124,7 @@ int main (int argc, char* argv[])
 
     runAudioAndTicks (processor, *editorTimer);
 
-    if (! writePng (renderEditor (*editor), output))
+    if (! writePng (renderEditor (*editor, (float) scale), output))
     {
         std::cerr << "could not write " << output.getFullPathName() << "\n";
         return 1;
