@@ -44,8 +44,10 @@ target_compile_options(SumfloorHostJuce PRIVATE -w)
 # build compiles, beside the plug-in's, whose code is compiled as always) is not
 # optimised: that compiles in less than half the time of -O3, and the tests take
 # no longer to matter. Linked after the recommended flags, so that it comes after
-# their -O3 on the command line.
+# their -O3 on the command line. The Windows build keeps the recommended flags:
+# MinGW's ranlib spends minutes on the many sections of unoptimised objects.
 add_library(SumfloorHostJuceUnoptimised INTERFACE)
-target_compile_options(SumfloorHostJuceUnoptimised INTERFACE $<$<CXX_COMPILER_ID:GNU,Clang>:-O0>)
+target_compile_options(SumfloorHostJuceUnoptimised INTERFACE
+    $<$<AND:$<CXX_COMPILER_ID:GNU,Clang>,$<NOT:$<PLATFORM_ID:Windows>>>:-O0>)
 target_link_libraries(SumfloorHostJuce PRIVATE SumfloorHostJuceUnoptimised)
 
