@@ -51,3 +51,14 @@ target_compile_options(SumfloorHostJuceUnoptimised INTERFACE
     $<$<AND:$<CXX_COMPILER_ID:GNU,Clang>,$<NOT:$<PLATFORM_ID:Windows>>>:-O0>)
 target_link_libraries(SumfloorHostJuce PRIVATE SumfloorHostJuceUnoptimised)
 
+
+# In the AddressSanitizer build the hosting side is compiled without the
+# sanitizers: it is the test harness, not what ships, and instrumenting it costs
+# three times the compile time of the plain copy. The plug-in, its framework and
+# the tests stay instrumented, and the sanitizer's allocator and its checks of
+# the C library's copies and string calls still cover every buffer the host
+# hands the plug-in.
+option(SUMFLOOR_UNINSTRUMENTED_HOST_JUCE "Compile the hosting side's JUCE without the sanitizers" OFF)
+if(SUMFLOOR_UNINSTRUMENTED_HOST_JUCE)
+    target_compile_options(SumfloorHostJuce PRIVATE -fno-sanitize=all)
+endif()
