@@ -10,7 +10,7 @@ if command -v ccache >/dev/null; then
     export CCACHE_BASEDIR="$root"
     export CCACHE_NOHASHDIR=true
     # The framework stamps its build time into one unit (__DATE__, __TIME__).
-    export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-time_macros}"
+    export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-time_macros,pch_defines}"
     # JUCE's objects are large: room for every build folder of a CI run.
     export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
 fi

@@ -44,11 +44,12 @@ target_compile_options(SumfloorHostJuce PRIVATE -w)
 # build compiles, beside the plug-in's, whose code is compiled as always) is not
 # optimised: that compiles in less than half the time of -O3, and the tests take
 # no longer to matter. Linked after the recommended flags, so that it comes after
-# their -O3 on the command line. The Windows build keeps the recommended flags:
-# MinGW's ranlib spends minutes on the many sections of unoptimised objects.
+# their -O3 on the command line. The Windows build optimises it lightly instead:
+# MinGW's ranlib spends minutes on the many sections of unoptimised objects, and
+# its -O1 compiles the largest unit in 80 s against 128 s at -O3 and 131 s at -O0.
 add_library(SumfloorHostJuceUnoptimised INTERFACE)
 target_compile_options(SumfloorHostJuceUnoptimised INTERFACE
-    $<$<AND:$<CXX_COMPILER_ID:GNU,Clang>,$<NOT:$<PLATFORM_ID:Windows>>>:-O0>)
+    $<$<CXX_COMPILER_ID:GNU,Clang>:$<IF:$<PLATFORM_ID:Windows>,-O1,-O0>>)
 target_link_libraries(SumfloorHostJuce PRIVATE SumfloorHostJuceUnoptimised)
 
 
