@@ -1,7 +1,6 @@
 # Fresh Debian systems for the scripts that test on one (scripts/test-in-root,
 # scripts/package, scripts/test-packages); sourced, with these set first:
 #   release     a Debian code name (bookworm, trixie)
-#   roots_dir   where the cached roots are kept (outside the checkout)
 #   user        the root's ordinary user, who may use sudo
 #   log_name    the name its messages start with
 #   started     $SECONDS when the script started
@@ -13,6 +12,10 @@
 # root (and, with debian_root_compiler_cache, the user's compiler cache);
 # everything mounted is unmounted, and anything left running in the root is
 # ended, on every way out. Both need root.
+
+# Where the cached roots are kept, outside the checkout: $SUMFLOOR_ROOTS_DIR, else
+# the roots folder of the cache folder, $SUMFLOOR_CACHE_DIR or /var/cache/sumfloor.
+roots_dir="${SUMFLOOR_ROOTS_DIR:-${SUMFLOOR_CACHE_DIR:-/var/cache/sumfloor}/roots}"
 
 # The first "deb" source of this machine's apt configuration that is not a
 # security archive: deb822 .sources files first, then one-line lists.
