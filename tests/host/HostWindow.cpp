@@ -35,6 +35,14 @@ HostWindow::HostWindow (juce::AudioProcessorEditor& editorToShow)
     window.setVisible (true);
 }
 
+// The host layer's X embedding answers the plug-in window's configure events with
+// calls it posts to the message loop and does not cancel when it is destroyed:
+// they run here, while it still exists, and not in the next test's loop.
+HostWindow::~HostWindow()
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+}
+
 void* HostWindow::nativeWindow() const
 {
     auto* peer = window.getPeer();

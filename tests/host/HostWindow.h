@@ -27,6 +27,9 @@ inline constexpr int editorHeight = 314;
 struct HostWindow
 {
     explicit HostWindow (juce::AudioProcessorEditor& editorToShow);
+    ~HostWindow();
+    HostWindow (const HostWindow&) = delete;
+    HostWindow& operator= (const HostWindow&) = delete;
 
     void* nativeWindow() const;
 

@@ -100,11 +100,6 @@ TEST_P (Lv2ScaledWindow, ThePluginsWindowTakesTheHostsScaleAndIsSizedFromIt)
             EXPECT_EQ (window.getWidth(), width);
             EXPECT_EQ (window.getHeight(), height);
         }
-
-        // The host layer's embedding answers the resize with X events and calls
-        // it posts to the message loop, which it does not cancel when it is
-        // destroyed: they run here, while it still exists.
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
     });
 }
 
