@@ -1,11 +1,14 @@
 #pragma once
 
-// What the build steps that edit the LV2 description after the framework's helper
-// has written it share: the file read as lines, edited, and written back only
-// when the edit changed it.
+// The edits that the build makes to the LV2 description after the framework's
+// helper has written it (Lv2Description.cpp runs them), and what they share: the
+// file as lines, and the lists of objects that follow a predicate.
+//
+// The description's layout is the one the framework's helper writes (JUCE 7.0.5
+// and 8.0.6 alike): a subject at the start of a line, one predicate a line, a
+// list's objects each on a line after its predicate, the last ending in " ;",
+// the others in " ,", and a blank line after each subject.
 
-#include <fstream>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -14,44 +17,44 @@ namespace sumfloor::description
 
 using Lines = std::vector<std::string>;
 
-// Runs the edit on the description named by the program's one argument, and
-// returns the program's exit status.
-template <typename Edit>
-int editDescription (int argc, char** argv, Edit&& edit)
+// Moves buf-size:boundedBlockLength from the required features to the optional
+// ones (Lv2OptionalBound.cpp).
+void moveBoundToOptional (Lines& lines);
+
+// Replaces the parameters' patch properties with control ports, appended after
+// the framework's ports, and makes the event ports optional (Lv2ControlPorts.cpp).
+void replaceParametersWithControlPorts (Lines& lines);
+
+inline bool startsWith (const std::string& line, const std::string& prefix)
 {
-    if (argc != 2)
-    {
-        std::cerr << "usage: " << argv[0] << " DESCRIPTION.ttl\n";
-        return 2;
-    }
+    return line.compare (0, prefix.size(), prefix) == 0;
+}
 
-    Lines lines;
-    {
-        std::ifstream in (argv[1]);
+inline bool endsWith (const std::string& line, const std::string& ending)
+{
+    return line.size() >= ending.size() && line.compare (line.size() - ending.size(), ending.size(), ending) == 0;
+}
 
-        if (! in)
-        {
-            std::cerr << "cannot read " << argv[1] << "\n";
-            return 1;
-        }
+// The lines of the objects listed after a predicate's line: from the one after
+// it up to and including the first that ends the list.
+struct List
+{
+    size_t first = 0, last = 0;
+    bool found = false;
+};
 
-        for (std::string line; std::getline (in, line);)
-            lines.push_back (line);
-    }
+inline List listAfter (const Lines& lines, const std::string& predicate)
+{
+    size_t at = 0;
 
-    const auto original = lines;
-    edit (lines);
+    while (at < lines.size() && lines[at] != predicate)
+        ++at;
 
-    if (lines == original)
-        return 0;
+    for (auto line = at + 1; line < lines.size(); ++line)
+        if (endsWith (lines[line], " ;"))
+            return { at + 1, line, true };
 
-    std::ofstream out (argv[1], std::ios::trunc);
-
-    for (const auto& line : lines)
-        out << line << "\n";
-
-    out.flush();
-    return out ? 0 : 1;
+    return {};
 }
 
 } // namespace sumfloor::description

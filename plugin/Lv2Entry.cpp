@@ -34,12 +34,21 @@
 #undef lv2_descriptor
 #undef lv2ui_descriptor
 
+#include "Lv2ParameterPorts.h"
 #include "audio/SumfloorBuses.h"
 
+#include <lv2/atom/forge.h>
+#include <lv2/atom/util.h>
+#include <lv2/patch/patch.h>
+
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -149,10 +158,33 @@ uint32_t preparedBlockLength (const LV2_Feature* const* features, const LV2_URID
     return blockLengthOption (options, LV2_BUF_SIZE__nominalBlockLength, map).value_or (defaultBlockLength);
 }
 
+// The URIs mapped for a host that gives no urid:map (lv2apply gives no features
+// at all), numbered from 1 in the order asked for. The framework maps its URIs
+// while it is made, and the entry its own then too.
+class OwnUridMap
+{
+public:
+    LV2_URID_Map feature { this, [] (LV2_URID_Map_Handle self, const char* uri) { return static_cast<OwnUridMap*> (self)->map (uri); } };
+
+private:
+    LV2_URID map (const char* uri)
+    {
+        const auto known = std::find (uris.begin(), uris.end(), uri);
+
+        if (known != uris.end())
+            return (LV2_URID) (known - uris.begin()) + 1;
+
+        uris.emplace_back (uri);
+        return (LV2_URID) uris.size();
+    }
+
+    std::vector<std::string> uris;
+};
+
 // What the framework's instantiate is given: the host's features and options,
 // with the promise of bounded blocks and the maximum block length as an Int in
-// place of any the host gave. It refers to the host's arrays, which last for the
-// call.
+// place of any the host gave, and the map, which may be the entry's own. It
+// refers to the host's arrays, which last for the call.
 class FrameworkFeatures
 {
 public:
@@ -175,6 +207,12 @@ public:
                 && std::strcmp ((*feature)->URI, LV2_BUF_SIZE__boundedBlockLength) != 0)
                 features.push_back (*feature);
 
+        if (featureData (hostFeatures, LV2_URID__map) == nullptr)
+        {
+            mapFeature.data = const_cast<LV2_URID_Map*> (&map);
+            features.push_back (&mapFeature);
+        }
+
         features.push_back (&bounded);
         features.push_back (&optionsFeature);
         features.push_back (nullptr);
@@ -187,6 +225,7 @@ private:
     std::vector<LV2_Options_Option> options;
     const LV2_Feature bounded { LV2_BUF_SIZE__boundedBlockLength, nullptr };
     LV2_Feature optionsFeature { LV2_OPTIONS__options, nullptr };
+    LV2_Feature mapFeature { LV2_URID__map, nullptr };
     std::vector<const LV2_Feature*> features;
 };
 
@@ -198,36 +237,176 @@ PortIndices portIndices()
     return { channels, channels };
 }
 
-// One instance: the framework's, and the host's connections of the ports that a
-// split run moves (the audio ports and the two event sequences).
+// Where the parameters' control ports start: after the framework's last port,
+// the enabled switch (Lv2ControlPorts.cpp appends them there).
+uint32_t firstParameterPort()
+{
+    return (uint32_t) portIndices().getPortIndexFor (PortKind::enabledInput) + 1;
+}
+
+// The size of each of the event buffers that an instance keeps: the framework
+// declares 8480 bytes as its event ports' minimum, and the parameters' own
+// events take under 100 bytes each.
+constexpr uint32_t eventBufferBytes = 16384;
+
+// The parameters' control ports, and their values as patch:Set events, the
+// framework's own parameter messages.
+//
+// The session rule: a port's value reaches the processor when it differs from
+// the value the port held at the previous run, and at the first run when it
+// differs from the port's default. A port that holds its default when the
+// plug-in starts is taken as not set by the host, so that a state the host
+// restores (a session saved before the ports existed, which has no values for
+// them) keeps its values; a port that has been moved reaches the processor as
+// any host change does, and the processor keeps it until the host or the
+// editor changes it again. A value that is not a number is ignored.
+class ParameterPorts
+{
+public:
+    explicit ParameterPorts (const LV2_URID_Map& map)
+        : patchSet (map.map (map.handle, LV2_PATCH__Set)),
+          patchProperty (map.map (map.handle, LV2_PATCH__property)),
+          patchValue (map.map (map.handle, LV2_PATCH__value))
+    {
+        lv2_atom_forge_init (&forge, const_cast<LV2_URID_Map*> (&map));
+
+        for (size_t i = 0; i < parameterPorts.size(); ++i)
+        {
+            const auto uri = std::string (JucePlugin_LV2URI) + ":" + parameterPorts[i].id;
+            properties[i] = map.map (map.handle, uri.c_str());
+            seen[i].store (parameterPorts[i].defaultValue);
+        }
+    }
+
+    // Whether the port is one of the parameters'; the host's buffer is kept if so.
+    bool connect (uint32_t port, void* data) noexcept
+    {
+        const auto parameter = port - firstParameterPort();
+
+        if (port < firstParameterPort() || parameter >= parameterPorts.size())
+            return false;
+
+        values[parameter] = static_cast<const float*> (data);
+        return true;
+    }
+
+    // The events for the framework's run: a patch:Set for each port that changed,
+    // then those of the host's events that fit. Nothing when no port changed.
+    const LV2_Atom_Sequence* eventsFor (const LV2_Atom_Sequence* hostEvents) noexcept
+    {
+        lv2_atom_forge_set_buffer (&forge, reinterpret_cast<uint8_t*> (events.data()), eventBufferBytes);
+        LV2_Atom_Forge_Frame sequence;
+        lv2_atom_forge_sequence_head (&forge, &sequence, 0);
+        bool changed = false;
+
+        for (size_t i = 0; i < parameterPorts.size(); ++i)
+        {
+            if (values[i] == nullptr)
+                continue;
+
+            const auto value = *values[i];
+
+            if (std::isnan (value) || value == seen[i].load())
+                continue;
+
+            seen[i].store (value);
+            writeSet (properties[i], value);
+            changed = true;
+        }
+
+        if (! changed)
+            return nullptr;
+
+        if (hostEvents != nullptr && hostEvents->atom.type == forge.Sequence)
+            LV2_ATOM_SEQUENCE_FOREACH (hostEvents, event)
+                if (! copy (*event))
+                    break;
+
+        lv2_atom_forge_pop (&forge, &sequence);
+        return reinterpret_cast<const LV2_Atom_Sequence*> (events.data());
+    }
+
+    // The value that a parameter's port last held in a run, for the UI.
+    float lastPortValue (size_t parameter) const noexcept { return seen[parameter].load(); }
+
+private:
+    void writeSet (LV2_URID property, float value) noexcept
+    {
+        lv2_atom_forge_frame_time (&forge, 0);
+        LV2_Atom_Forge_Frame object;
+        lv2_atom_forge_object (&forge, &object, 0, patchSet);
+        lv2_atom_forge_key (&forge, patchProperty);
+        lv2_atom_forge_urid (&forge, property);
+        lv2_atom_forge_key (&forge, patchValue);
+        lv2_atom_forge_float (&forge, value);
+        lv2_atom_forge_pop (&forge, &object);
+    }
+
+    bool copy (const LV2_Atom_Event& event) noexcept
+    {
+        const auto bytes = (uint32_t) sizeof (LV2_Atom_Event) + lv2_atom_pad_size (event.body.size);
+
+        if (forge.offset + bytes > forge.size)
+            return false;
+
+        lv2_atom_forge_frame_time (&forge, event.time.frames);
+        lv2_atom_forge_write (&forge, &event.body, (uint32_t) sizeof (LV2_Atom) + event.body.size);
+        lv2_atom_forge_pad (&forge, event.body.size);
+        return true;
+    }
+
+    const LV2_URID patchSet, patchProperty, patchValue;
+    std::array<LV2_URID, parameterPorts.size()> properties {};
+    std::array<const float*, parameterPorts.size()> values {};
+    std::array<std::atomic<float>, parameterPorts.size()> seen;
+    LV2_Atom_Forge forge {};
+    std::vector<uint64_t> events = std::vector<uint64_t> (eventBufferBytes / sizeof (uint64_t));
+};
+
+// One instance: the framework's, the parameters' ports, and the host's
+// connections of the ports that a split run moves (the audio ports and the two
+// event sequences). The framework is given an empty input sequence and an output
+// sequence of the instance's own where the host connects none.
 class Instance
 {
 public:
-    Instance (LV2_Handle frameworkInstance, uint32_t blockLength, LV2_URID sequenceType)
-        : framework (frameworkDescriptor()),
+    Instance (LV2_Handle frameworkInstance, uint32_t blockLength, const LV2_URID_Map& map,
+              std::unique_ptr<OwnUridMap> mapOfItsOwn)
+        : ownMap (std::move (mapOfItsOwn)),
+          framework (frameworkDescriptor()),
           instance (frameworkInstance),
           longestRun (blockLength),
           eventsInPort ((uint32_t) ports.getPortIndexFor (PortKind::seqInput)),
           eventsOutPort ((uint32_t) ports.getPortIndexFor (PortKind::seqOutput)),
-          audio ((size_t) ports.getMaxAudioPortIndex(), nullptr)
+          audio ((size_t) ports.getMaxAudioPortIndex(), nullptr),
+          parameters (map)
     {
-        noEvents.atom = { sizeof (LV2_Atom_Sequence_Body), sequenceType };
+        noEvents.atom = { sizeof (LV2_Atom_Sequence_Body), map.map (map.handle, LV2_ATOM__Sequence) };
     }
 
     ~Instance() { framework.cleanup (instance); }
 
     LV2_Handle frameworkInstance() const noexcept { return instance; }
+    const ParameterPorts& controls() const noexcept { return parameters; }
 
+    // The event sequences reach the framework at each run, the parameters'
+    // ports never.
     void connect (uint32_t port, void* data) noexcept
     {
-        if (port < audio.size())
-            audio[port] = static_cast<float*> (data);
-        else if (port == eventsInPort)
-            eventsIn = static_cast<const LV2_Atom_Sequence*> (data);
-        else if (port == eventsOutPort)
-            eventsOut = static_cast<LV2_Atom_Sequence*> (data);
+        if (parameters.connect (port, data))
+            return;
 
-        framework.connect_port (instance, port, data);
+        if (port == eventsInPort)
+            hostEventsIn = static_cast<const LV2_Atom_Sequence*> (data);
+        else if (port == eventsOutPort)
+            hostEventsOut = static_cast<LV2_Atom_Sequence*> (data);
+        else
+        {
+            if (port < audio.size())
+                audio[port] = static_cast<float*> (data);
+
+            framework.connect_port (instance, port, data);
+        }
     }
 
     // Longer runs than prepared go to the framework in parts of the prepared
@@ -237,13 +416,17 @@ public:
     // is added to the host's output sequence, at the part's offset.
     void run (uint32_t samples) noexcept
     {
+        chooseSequences();
+
         if (samples <= longestRun)
         {
+            framework.connect_port (instance, eventsInPort, const_cast<LV2_Atom_Sequence*> (eventsIn));
+            framework.connect_port (instance, eventsOutPort, eventsOut);
             framework.run (instance, samples);
             return;
         }
 
-        const auto capacity = eventsOut != nullptr ? eventsOut->atom.size : 0;
+        const auto capacity = eventsOut->atom.size;
 
         for (uint32_t offset = 0; offset < samples; offset += longestRun)
         {
@@ -258,6 +441,21 @@ public:
     }
 
 private:
+    // This run's sequences: the ports' events, else the host's, else none; the
+    // host's output sequence, else the instance's own, emptied.
+    void chooseSequences() noexcept
+    {
+        const auto* portEvents = parameters.eventsFor (hostEventsIn);
+        eventsIn = portEvents != nullptr ? portEvents : hostEventsIn != nullptr ? hostEventsIn : &noEvents;
+        eventsOut = hostEventsOut;
+
+        if (eventsOut == nullptr)
+        {
+            eventsOut = reinterpret_cast<LV2_Atom_Sequence*> (ownEventsOut.data());
+            eventsOut->atom = { eventBufferBytes - (uint32_t) sizeof (LV2_Atom), 0 };
+        }
+    }
+
     void connectPartsPorts (uint32_t offset, uint32_t capacity) noexcept
     {
         for (size_t port = 0; port < audio.size(); ++port)
@@ -265,7 +463,7 @@ private:
 
         framework.connect_port (instance, eventsInPort, const_cast<LV2_Atom_Sequence*> (offset == 0 ? eventsIn : &noEvents));
         framework.connect_port (instance, eventsOutPort,
-                                offset == 0 || eventsOut == nullptr ? eventsOut : freeSpaceAfterEvents (capacity));
+                                offset == 0 ? eventsOut : freeSpaceAfterEvents (capacity));
     }
 
     // Where a later part's events are written: a sequence in the host's output
@@ -307,12 +505,17 @@ private:
             event->time.frames += offset;
     }
 
+    const std::unique_ptr<OwnUridMap> ownMap; // outlives the framework's instance, which maps with it
     const LV2_Descriptor& framework;
     const LV2_Handle instance;
     const uint32_t longestRun;
     const PortIndices ports = portIndices();
     const uint32_t eventsInPort, eventsOutPort;
     std::vector<float*> audio;
+    ParameterPorts parameters;
+    const LV2_Atom_Sequence* hostEventsIn = nullptr;
+    LV2_Atom_Sequence* hostEventsOut = nullptr;
+    std::vector<uint64_t> ownEventsOut = std::vector<uint64_t> (eventBufferBytes / sizeof (uint64_t));
     const LV2_Atom_Sequence* eventsIn = nullptr;
     LV2_Atom_Sequence* eventsOut = nullptr;
     LV2_Atom_Sequence* partsEvents = nullptr;
@@ -327,20 +530,19 @@ Instance& instanceOf (LV2_Handle handle)
 
 LV2_Handle instantiate (const LV2_Descriptor*, double sampleRate, const char* bundlePath, const LV2_Feature* const* features)
 {
-    const auto* map = static_cast<const LV2_URID_Map*> (featureData (features, LV2_URID__map));
+    const auto* hostMap = static_cast<const LV2_URID_Map*> (featureData (features, LV2_URID__map));
+    auto ownMap = hostMap == nullptr ? std::make_unique<OwnUridMap>() : nullptr;
+    const auto& map = hostMap != nullptr ? *hostMap : ownMap->feature;
 
-    if (map == nullptr)
-        return nullptr;
-
-    const auto blockLength = preparedBlockLength (features, *map);
-    const FrameworkFeatures frameworkFeatures (features, *map, blockLength);
+    const auto blockLength = preparedBlockLength (features, map);
+    const FrameworkFeatures frameworkFeatures (features, map, blockLength);
     auto* const framework = frameworkDescriptor().instantiate (&frameworkDescriptor(), sampleRate, bundlePath,
                                                                frameworkFeatures.get());
 
     if (framework == nullptr)
         return nullptr;
 
-    return new Instance (framework, blockLength, map->map (map->handle, LV2_ATOM__Sequence));
+    return new Instance (framework, blockLength, map, std::move (ownMap));
 }
 
 const LV2_State_Interface& frameworkState()

@@ -4,53 +4,25 @@
 // The framework's LV2 wrapper (JUCE 7.0.5 and 8.0.6 alike) requires the feature,
 // and hosts that check the required features then refuse a plug-in they cannot
 // promise it to. The plug-in's own LV2 entry (Lv2Entry.cpp) bounds the blocks
-// itself, so it uses the promise where a host gives it and needs it nowhere. The
-// description's layout is the one both versions write: a predicate on a line of
-// its own, each object on a line after it, the last ending in " ;", the others
-// in " ,".
-//
-// Usage: sumfloor-lv2-optional-bound DESCRIPTION.ttl
+// itself, so it uses the promise where a host gives it and needs it nowhere.
 
 #include "DescriptionEdit.h"
 
 #include <algorithm>
 #include <string>
 
+namespace sumfloor::description
+{
 namespace
 {
 const std::string required = "\tlv2:requiredFeature", optional = "\tlv2:optionalFeature",
                   bound = "\t\tbufs:boundedBlockLength";
 
-using sumfloor::description::Lines;
-
-// The lines of the objects listed after the predicate's line: from the one after
-// it up to and including the first that ends the list.
-struct List
-{
-    size_t first = 0, last = 0;
-    bool found = false;
-};
-
-bool endsWith (const std::string& line, const std::string& ending)
-{
-    return line.size() >= ending.size() && line.compare (line.size() - ending.size(), ending.size(), ending) == 0;
-}
-
-List listAfter (const Lines& lines, const std::string& predicate)
-{
-    const auto at = std::find (lines.begin(), lines.end(), predicate);
-
-    for (auto line = at == lines.end() ? at : at + 1; line != lines.end(); ++line)
-        if (endsWith (*line, " ;"))
-            return { (size_t) (at + 1 - lines.begin()), (size_t) (line - lines.begin()), true };
-
-    return {};
-}
-
 void endWith (std::string& line, const std::string& ending)
 {
     line.replace (line.size() - 2, 2, ending);
 }
+} // namespace
 
 // Leaves a description that does not require the feature as it is, and one that
 // requires it alone, where a list without it would be empty.
@@ -78,9 +50,5 @@ void moveBoundToOptional (Lines& lines)
     endWith (lines[optionalLast], " ,");
     lines.insert (lines.begin() + (long) optionalLast + 1, bound + " ;");
 }
-} // namespace
 
-int main (int argc, char** argv)
-{
-    return sumfloor::description::editDescription (argc, argv, moveBoundToOptional);
-}
+} // namespace sumfloor::description

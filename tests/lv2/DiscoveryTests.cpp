@@ -1,7 +1,7 @@
 // The built bundle as a host's LV2 discovery (lilv) reads it among all the
 // others: the plug-in's URI, name, vendor, class and ports, the features it
-// requires and the four parameters it offers, with their ranges, defaults and
-// the slope's scale points.
+// requires and the four parameters it offers as control ports, with their
+// ranges, defaults, units and properties and the slope's scale points.
 
 #include <lilv/lilv.h>
 
@@ -15,8 +15,7 @@
 namespace
 {
 const std::string pluginUri = SUMFLOOR_LV2_URI;
-const std::string lv2 = "http://lv2plug.in/ns/lv2core#", rdfs = "http://www.w3.org/2000/01/rdf-schema#",
-                  rdf = "http://www.w3.org/1999/02/22-rdf-syntax-ns#", patch = "http://lv2plug.in/ns/ext/patch#";
+const std::string lv2 = "http://lv2plug.in/ns/lv2core#", patch = "http://lv2plug.in/ns/ext/patch#";
 
 struct Discovery : ::testing::Test
 {
@@ -55,12 +54,12 @@ struct Discovery : ::testing::Test
         return n != nullptr ? lilv_node_as_string (n) : "(none)";
     }
 
-    std::string valueOf (const LilvNode* subject, const std::string& predicate)
+    const LilvPort* portBySymbol (const char* symbol)
     {
-        auto* found = lilv_world_get (world, subject, node (predicate), nullptr);
-        const auto result = text (found);
-        lilv_node_free (found);
-        return result;
+        auto* symbolNode = lilv_new_string (world, symbol);
+        const auto* port = lilv_plugin_get_port_by_symbol (plugin, symbolNode);
+        lilv_node_free (symbolNode);
+        return port;
     }
 
     // In no particular order, as the description gives none.
@@ -96,7 +95,9 @@ TEST_F (Discovery, ListsThePluginWithItsNameAndVendor)
     lilv_node_free (author);
 }
 
-TEST_F (Discovery, HasStereoAudioInAndOutAndTheWrappersPorts)
+// The wrapper's ports keep their numbers; the parameters' follow them. A host
+// that connects only audio and control ports may leave the event ports out.
+TEST_F (Discovery, HasStereoAudioInAndOutTheWrappersPortsThenTheParameters)
 {
     struct Expected
     {
@@ -111,7 +112,9 @@ TEST_F (Discovery, HasStereoAudioInAndOutAndTheWrappersPorts)
         { "audio_out_1", "AudioPort", false }, { "audio_out_2", "AudioPort", false },
         { "in", "", true },                    { "out", "", false },
         { "latency", "ControlPort", false },   { "freeWheeling", "ControlPort", true },
-        { "enabled", "ControlPort", true },
+        { "enabled", "ControlPort", true },    { "freq", "ControlPort", true },
+        { "slope", "ControlPort", true },      { "width", "ControlPort", true },
+        { "listen", "ControlPort", true },
     };
 
     ASSERT_EQ (lilv_plugin_get_num_ports (plugin), std::size (expected));
@@ -127,6 +130,10 @@ TEST_F (Discovery, HasStereoAudioInAndOutAndTheWrappersPorts)
     }
 
     EXPECT_EQ (lilv_plugin_get_latency_port_index (plugin), 6u);
+
+    for (const auto* symbol : { "in", "out" })
+        EXPECT_TRUE (lilv_port_has_property (plugin, portBySymbol (symbol), node (lv2 + "connectionOptional"))) << symbol;
+
     auto* midiEvent = node ("http://lv2plug.in/ns/ext/midi#MidiEvent");
 
     for (uint32_t i = 0; i < lilv_plugin_get_num_ports (plugin); ++i)
@@ -147,70 +154,81 @@ TEST_F (Discovery, RequiresTheHostFeaturesTheWrapperNeeds)
     lilv_nodes_free (optional);
 }
 
-TEST_F (Discovery, OffersTheFourParametersWithRangesAndDefaults)
+// Each parameter once, as a control port: the plug-in offers no patch
+// properties, which hosts that speak both would show a second time.
+TEST_F (Discovery, OffersTheFourParametersAsControlPortsWithRangesDefaultsAndUnits)
 {
     struct Expected
     {
-        const char* label;
-        const char* minimum;
-        const char* maximum;
-        const char* defaultValue;
+        const char* symbol;
+        const char* name;
+        float minimum, maximum, defaultValue;
+        const char* unit; // or none
+        std::set<std::string> properties;
     };
 
-    const std::map<std::string, Expected> expected {
-        { pluginUri + ":freq", { "Sumfloor", "20", "500", "120" } },
-        { pluginUri + ":slope", { "Slope", "0", "2", "1" } },
-        { pluginUri + ":width", { "Width above", "0", "200", "100" } },
-        { pluginUri + ":listen", { "Listen to removed", "0", "1", "0" } },
+    const std::string units = "http://lv2plug.in/ns/extensions/units#",
+                      pprop = "http://lv2plug.in/ns/ext/port-props#";
+    const Expected expected[] = {
+        { "freq", "Sumfloor", 20.0f, 500.0f, 120.0f, "hz", { pprop + "logarithmic" } },
+        { "slope", "Slope", 0.0f, 2.0f, 1.0f, nullptr, { lv2 + "integer", lv2 + "enumeration" } },
+        { "width", "Width above", 0.0f, 200.0f, 100.0f, "pc", {} },
+        { "listen", "Listen to removed", 0.0f, 1.0f, 0.0f, nullptr, { lv2 + "toggled" } },
     };
+
+    for (const auto& parameter : expected)
+    {
+        SCOPED_TRACE (parameter.symbol);
+        const auto* port = portBySymbol (parameter.symbol);
+        ASSERT_NE (port, nullptr);
+
+        auto* name = lilv_port_get_name (plugin, port);
+        EXPECT_EQ (text (name), parameter.name);
+        lilv_node_free (name);
+
+        LilvNode *defaultValue = nullptr, *minimum = nullptr, *maximum = nullptr;
+        lilv_port_get_range (plugin, port, &defaultValue, &minimum, &maximum);
+        EXPECT_EQ (lilv_node_as_float (minimum), parameter.minimum);
+        EXPECT_EQ (lilv_node_as_float (maximum), parameter.maximum);
+        EXPECT_EQ (lilv_node_as_float (defaultValue), parameter.defaultValue);
+        lilv_node_free (defaultValue);
+        lilv_node_free (minimum);
+        lilv_node_free (maximum);
+
+        auto* unit = lilv_port_get (plugin, port, node (units + "unit"));
+        EXPECT_EQ (text (unit), parameter.unit != nullptr ? units + parameter.unit : "(none)");
+        lilv_node_free (unit);
+
+        auto* properties = lilv_port_get_properties (plugin, port);
+        EXPECT_EQ (uris (properties), parameter.properties);
+        lilv_nodes_free (properties);
+    }
 
     auto* pluginNode = node (pluginUri);
-    auto* writable = lilv_world_find_nodes (world, pluginNode, node (patch + "writable"), nullptr);
-    auto* readable = lilv_world_find_nodes (world, pluginNode, node (patch + "readable"), nullptr);
-    ASSERT_EQ (lilv_nodes_size (writable), expected.size());
-    EXPECT_EQ (uris (readable), uris (writable));
 
-    for (const auto& parameter : uris (writable))
+    for (const auto* list : { "writable", "readable" })
     {
-        SCOPED_TRACE (parameter);
-        const auto found = expected.find (parameter);
-        ASSERT_NE (found, expected.end());
-        auto* subject = node (parameter);
-        EXPECT_EQ (valueOf (subject, rdfs + "label"), found->second.label);
-        EXPECT_EQ (valueOf (subject, lv2 + "minimum"), found->second.minimum);
-        EXPECT_EQ (valueOf (subject, lv2 + "maximum"), found->second.maximum);
-        EXPECT_EQ (valueOf (subject, lv2 + "default"), found->second.defaultValue);
-        EXPECT_EQ (valueOf (subject, rdfs + "range"), "http://lv2plug.in/ns/ext/atom#Float");
-    }
-
-    lilv_nodes_free (writable);
-    lilv_nodes_free (readable);
-}
-
-// A host's menu for a choice: each scale point's label at the plain value the
-// host then sends.
-TEST_F (Discovery, ScalePointsLabelTheChoicesAtTheirPlainValues)
-{
-    const std::map<std::string, std::map<std::string, std::string>> expected {
-        { pluginUri + ":slope", { { "0", "12 dB/oct" }, { "1", "24 dB/oct" }, { "2", "48 dB/oct" } } },
-        { pluginUri + ":listen", { { "0", "Off" }, { "1", "On" } } },
-    };
-
-    for (const auto& [parameter, points] : expected)
-    {
-        SCOPED_TRACE (parameter);
-        auto* found = lilv_world_find_nodes (world, node (parameter), node (lv2 + "scalePoint"), nullptr);
-        std::map<std::string, std::string> labels;
-
-        LILV_FOREACH (nodes, i, found)
-        {
-            const auto* point = lilv_nodes_get (found, i);
-            labels[valueOf (point, rdf + "value")] = valueOf (point, rdfs + "label");
-        }
-
-        EXPECT_EQ (labels, points);
+        auto* found = lilv_world_find_nodes (world, pluginNode, node (patch + list), nullptr);
+        EXPECT_EQ (uris (found), std::set<std::string>()) << list;
         lilv_nodes_free (found);
     }
+}
+
+// A host's menu for the slope: each scale point's label at the plain value the
+// host then sends.
+TEST_F (Discovery, ScalePointsLabelTheSlopesChoicesAtTheirPlainValues)
+{
+    auto* points = lilv_port_get_scale_points (plugin, portBySymbol ("slope"));
+    std::map<float, std::string> labels;
+
+    LILV_FOREACH (scale_points, i, points)
+    {
+        const auto* point = lilv_scale_points_get (points, i);
+        labels[lilv_node_as_float (lilv_scale_point_get_value (point))] = text (lilv_scale_point_get_label (point));
+    }
+
+    lilv_scale_points_free (points);
+    EXPECT_EQ (labels, (std::map<float, std::string> { { 0.0f, "12 dB/oct" }, { 1.0f, "24 dB/oct" }, { 2.0f, "48 dB/oct" } }));
 }
 
 } // namespace

@@ -110,7 +110,8 @@ TEST_F (HostedLv2, AcceptsOnlyStereoInWithStereoOut)
 
 // The host's texts are its own: the plain number for a float, the scale point's
 // label for a choice, so the units of the crossover and the width do not show.
-TEST_F (HostedLv2, ListsTheBypassThenTheFourParametersByURI)
+// The four follow the bypass in the order of their control ports.
+TEST_F (HostedLv2, ListsTheBypassThenTheFourParametersInPortOrder)
 {
     constexpr auto continuous = 0x7fffffff;
 
@@ -126,9 +127,9 @@ TEST_F (HostedLv2, ListsTheBypassThenTheFourParametersByURI)
     const Expected expected[] = {
         { "Bypass", 0.0f, 2, true, { "Off", "On", "On" } },
         { "Sumfloor", 100.0f / 480.0f, continuous, false, { "20", "260", "500" } },
-        { "Listen to removed", 0.0f, 2, true, { "Off", "Off", "On" } },
         { "Slope", 0.5f, 3, false, { "12 dB/oct", "24 dB/oct", "48 dB/oct" } },
         { "Width above", 0.5f, continuous, false, { "0", "100", "200" } },
+        { "Listen to removed", 0.0f, 2, true, { "Off", "On", "On" } },
     };
 
     const auto& parameters = hosted->getParameters();

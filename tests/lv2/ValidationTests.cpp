@@ -116,10 +116,6 @@ const std::multiset<Finding> pinned {
       "http://lv2plug.in/ns/extensions/ui#noUserResize" },
     { "Object not in range <" + lv2 + "Feature>", "<plugin>:UI", lv2 + "optionalFeature",
       "http://lv2plug.in/ns/ext/options#interface" },
-    // Port properties on parameters, which are not ports.
-    { "Subject not in domain <" + lv2 + "Port>", "<plugin>:listen", lv2 + "portProperty", lv2 + "enumeration" },
-    { "Subject not in domain <" + lv2 + "Port>", "<plugin>:listen", lv2 + "portProperty", lv2 + "toggled" },
-    { "Subject not in domain <" + lv2 + "Port>", "<plugin>:slope", lv2 + "portProperty", lv2 + "enumeration" },
     // The default program's preset stores a property that is defined nowhere.
     { "Use of undefined property", "_:", "<plugin>:Program", "0" },
     { "Property <" + pluginUri + ":Program> has no label", "_:", "<plugin>:Program", "0" },
