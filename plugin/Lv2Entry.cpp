@@ -46,6 +46,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -260,6 +261,11 @@ constexpr uint32_t eventBufferBytes = 16384;
 // them) keeps its values; a port that has been moved reaches the processor as
 // any host change does, and the processor keeps it until the host or the
 // editor changes it again. A value that is not a number is ignored.
+//
+// The editor's changes reach the ports through the host (the UI below writes
+// them); a port that comes back with the value the UI last wrote is the
+// host's echo of the editor, which the processor already has or has moved
+// past, and is not sent again.
 class ParameterPorts
 {
 public:
@@ -274,7 +280,9 @@ public:
         {
             const auto uri = std::string (JucePlugin_LV2URI) + ":" + parameterPorts[i].id;
             properties[i] = map.map (map.handle, uri.c_str());
-            seen[i].store (parameterPorts[i].defaultValue);
+            seen[i] = parameterPorts[i].defaultValue;
+            published[i].store (seen[i]);
+            written[i].store (std::nanf (""));
         }
     }
 
@@ -306,10 +314,14 @@ public:
 
             const auto value = *values[i];
 
-            if (std::isnan (value) || value == seen[i].load())
+            if (std::isnan (value) || value == seen[i])
                 continue;
 
-            seen[i].store (value);
+            seen[i] = value;
+
+            if (value == written[i].exchange (std::nanf ("")))
+                continue;
+
             writeSet (properties[i], value);
             changed = true;
         }
@@ -326,8 +338,17 @@ public:
         return reinterpret_cast<const LV2_Atom_Sequence*> (events.data());
     }
 
-    // The value that a parameter's port last held in a run, for the UI.
-    float lastPortValue (size_t parameter) const noexcept { return seen[parameter].load(); }
+    // The ports' values once the framework has been given them, for the UI.
+    void publish() noexcept
+    {
+        for (size_t i = 0; i < parameterPorts.size(); ++i)
+            published[i].store (seen[i]);
+    }
+
+    float publishedValue (size_t parameter) const noexcept { return published[parameter].load(); }
+
+    // What the UI has just written to a port, from the UI's thread.
+    void expectEcho (size_t parameter, float value) noexcept { written[parameter].store (value); }
 
 private:
     void writeSet (LV2_URID property, float value) noexcept
@@ -358,7 +379,8 @@ private:
     const LV2_URID patchSet, patchProperty, patchValue;
     std::array<LV2_URID, parameterPorts.size()> properties {};
     std::array<const float*, parameterPorts.size()> values {};
-    std::array<std::atomic<float>, parameterPorts.size()> seen;
+    std::array<float, parameterPorts.size()> seen {};
+    std::array<std::atomic<float>, parameterPorts.size()> published, written;
     LV2_Atom_Forge forge {};
     std::vector<uint64_t> events = std::vector<uint64_t> (eventBufferBytes / sizeof (uint64_t));
 };
@@ -387,7 +409,7 @@ public:
     ~Instance() { framework.cleanup (instance); }
 
     LV2_Handle frameworkInstance() const noexcept { return instance; }
-    const ParameterPorts& controls() const noexcept { return parameters; }
+    ParameterPorts& controls() noexcept { return parameters; }
 
     // The event sequences reach the framework at each run, the parameters'
     // ports never.
@@ -423,6 +445,7 @@ public:
             framework.connect_port (instance, eventsInPort, const_cast<LV2_Atom_Sequence*> (eventsIn));
             framework.connect_port (instance, eventsOutPort, eventsOut);
             framework.run (instance, samples);
+            parameters.publish();
             return;
         }
 
@@ -438,6 +461,7 @@ public:
         }
 
         connectPartsPorts (0, capacity);
+        parameters.publish();
     }
 
 private:
@@ -560,12 +584,18 @@ const LV2_State_Interface stateInterface {
     { return frameworkState().restore (instanceOf (handle).frameworkInstance(), retrieve, state, flags, features); }
 };
 
+// The state interface, wrapped, and the framework's own extension with which its
+// helper writes the description, which takes no instance; nothing else, since
+// the framework's interfaces would be given this entry's instances.
 const void* extensionData (const char* uri)
 {
     if (std::strcmp (uri, LV2_STATE__interface) == 0)
         return &stateInterface;
 
-    return frameworkDescriptor().extension_data (uri);
+    if (std::strcmp (uri, JUCE_TURTLE_RECALL_URI) == 0)
+        return frameworkDescriptor().extension_data (uri);
+
+    return nullptr;
 }
 
 const LV2_Descriptor descriptor {
@@ -584,6 +614,97 @@ const LV2UI_Descriptor& frameworkUiDescriptor()
     return *juce::lv2_client::sumfloorFrameworkLv2UiDescriptor (0);
 }
 
+// The processor whose editor the framework's UI shows in its widget: the UI is
+// the framework's window component, put on the desktop with the editor as its
+// child.
+juce::AudioProcessor* processorShownIn (LV2UI_Widget widget)
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = desktop.getComponent (i); window != nullptr && window->getWindowHandle() == widget)
+            for (auto* child : window->getChildren())
+                if (auto* editor = dynamic_cast<juce::AudioProcessorEditor*> (child))
+                    return &editor->processor;
+
+    return nullptr;
+}
+
+// The editor's changes written to the parameters' ports, so that the host's own
+// controls and its automation follow the editor: the framework's UI changes the
+// processor directly, and the host learns of it only through the ports. Runs on
+// the UI's thread, at each idle call. A value is written when the processor's
+// differs from the port's as the last run saw it, once; the host's own changes
+// reach the processor through the ports and are not written back.
+class EditorToPorts
+{
+public:
+    EditorToPorts (Instance& pluginIn, juce::AudioProcessor& processor, LV2UI_Write_Function writeIn,
+                   LV2UI_Controller controllerIn)
+        : plugin (pluginIn), write (writeIn), controller (controllerIn)
+    {
+        for (auto* parameter : processor.getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+                for (size_t i = 0; i < parameterPorts.size(); ++i)
+                    if (ranged->getParameterID() == parameterPorts[i].id)
+                        parameters[i] = ranged;
+
+        written.fill (std::nanf (""));
+        lastPorts.fill (std::nanf (""));
+    }
+
+    void writeChanges()
+    {
+        auto& ports = plugin.controls();
+
+        for (size_t i = 0; i < parameterPorts.size(); ++i)
+        {
+            if (parameters[i] == nullptr)
+                continue;
+
+            const auto port = ports.publishedValue (i);
+
+            if (port != lastPorts[i])
+            {
+                lastPorts[i] = port;
+                written[i] = std::nanf ("");
+            }
+
+            const auto normalised = parameters[i]->getValue();
+            auto value = parameters[i]->convertFrom0to1 (normalised);
+
+            if (isPortsValue (*parameters[i], normalised, port) || value == written[i])
+                continue;
+
+            written[i] = value;
+            ports.expectEcho (i, value);
+            write (controller, firstParameterPort() + (uint32_t) i, sizeof (float), 0, &value);
+        }
+    }
+
+private:
+    // Whether the parameter holds the port's value: a host's value reaches the
+    // parameter normalised and back, which may move it by a rounding step.
+    static bool isPortsValue (const juce::RangedAudioParameter& parameter, float normalised, float port)
+    {
+        return std::abs (parameter.convertTo0to1 (port) - normalised) < 1.0e-6f;
+    }
+
+    Instance& plugin;
+    const LV2UI_Write_Function write;
+    const LV2UI_Controller controller;
+    std::array<juce::RangedAudioParameter*, parameterPorts.size()> parameters {};
+    std::array<float, parameterPorts.size()> written {}, lastPorts {};
+};
+
+// Each open UI's writer, by the framework's UI handle, which is the UI's handle
+// towards the host. Hosts make, idle and close UIs on their UI thread.
+std::map<LV2UI_Handle, std::unique_ptr<EditorToPorts>>& editorWriters()
+{
+    static std::map<LV2UI_Handle, std::unique_ptr<EditorToPorts>> writers;
+    return writers;
+}
+
 // The framework's UI, given the framework's instance where the host gives the UI
 // access to the instance it made through this entry.
 LV2UI_Handle instantiateUi (const LV2UI_Descriptor*, const char* pluginUri, const char* bundlePath,
@@ -591,12 +712,16 @@ LV2UI_Handle instantiateUi (const LV2UI_Descriptor*, const char* pluginUri, cons
                             const LV2_Feature* const* features)
 {
     std::vector<LV2_Feature> uiFeatures;
+    Instance* plugin = nullptr;
 
     for (auto feature = features; feature != nullptr && *feature != nullptr; ++feature)
     {
         const auto isInstance = std::strcmp ((*feature)->URI, LV2_INSTANCE_ACCESS_URI) == 0 && (*feature)->data != nullptr;
-        uiFeatures.push_back ({ (*feature)->URI,
-                                isInstance ? instanceOf ((*feature)->data).frameworkInstance() : (*feature)->data });
+
+        if (isInstance)
+            plugin = &instanceOf ((*feature)->data);
+
+        uiFeatures.push_back ({ (*feature)->URI, isInstance ? plugin->frameworkInstance() : (*feature)->data });
     }
 
     std::vector<const LV2_Feature*> pointers;
@@ -605,14 +730,52 @@ LV2UI_Handle instantiateUi (const LV2UI_Descriptor*, const char* pluginUri, cons
         pointers.push_back (&feature);
 
     pointers.push_back (nullptr);
-    return frameworkUiDescriptor().instantiate (&frameworkUiDescriptor(), pluginUri, bundlePath, write, controller,
-                                                widget, pointers.data());
+    auto* const ui = frameworkUiDescriptor().instantiate (&frameworkUiDescriptor(), pluginUri, bundlePath, write,
+                                                         controller, widget, pointers.data());
+
+    if (ui == nullptr || plugin == nullptr || write == nullptr)
+        return ui;
+
+    if (auto* processor = processorShownIn (*widget))
+        editorWriters()[ui] = std::make_unique<EditorToPorts> (*plugin, *processor, write, controller);
+
+    return ui;
 }
+
+const LV2UI_Idle_Interface& frameworkIdle()
+{
+    return *static_cast<const LV2UI_Idle_Interface*> (frameworkUiDescriptor().extension_data (LV2_UI__idleInterface));
+}
+
+// The framework's idle, which runs its UI's events, then the editor's changes
+// written to the ports.
+const LV2UI_Idle_Interface idleInterface { [] (LV2UI_Handle ui)
+{
+    const auto result = frameworkIdle().idle (ui);
+    const auto writer = editorWriters().find (ui);
+
+    if (writer != editorWriters().end())
+        writer->second->writeChanges();
+
+    return result;
+} };
 
 LV2UI_Descriptor uiDescriptor()
 {
     auto ui = frameworkUiDescriptor();
     ui.instantiate = instantiateUi;
+    ui.cleanup = [] (LV2UI_Handle handle)
+    {
+        editorWriters().erase (handle);
+        frameworkUiDescriptor().cleanup (handle);
+    };
+    ui.extension_data = [] (const char* uri) -> const void*
+    {
+        if (std::strcmp (uri, LV2_UI__idleInterface) == 0)
+            return &idleInterface;
+
+        return frameworkUiDescriptor().extension_data (uri);
+    };
     return ui;
 }
 } // namespace

@@ -27,6 +27,7 @@
 
 #include <cstdarg>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -217,7 +218,14 @@ struct Ports
 {
     std::vector<uint32_t> audioIn, audioOut;
     uint32_t eventsIn = 0, eventsOut = 0;
-    std::vector<std::pair<uint32_t, float>> controls; // with their defaults
+    struct Control
+    {
+        uint32_t index;
+        float value; // the default
+        std::string symbol;
+    };
+
+    std::vector<Control> controls;
 };
 
 // One property of a saved state.
@@ -291,7 +299,7 @@ struct LilvHost : ::testing::TestWithParam<HostProfile>
             else if (is (port, LV2_ATOM__AtomPort))
                 (input ? found.eventsIn : found.eventsOut) = i;
             else
-                found.controls.emplace_back (i, defaults[i]);
+                found.controls.push_back ({ i, defaults[i], lilv_node_as_string (lilv_port_get_symbol (plugin, port)) });
         }
 
         return found;
@@ -333,11 +341,13 @@ struct LilvHost : ::testing::TestWithParam<HostProfile>
 
     // The audio through an instance made with the profile's features, in runs of
     // the given length: the settings sent with the first run, or a saved state
-    // restored before it. Also the parameter changes it reported and its state
+    // restored before it, and the control ports at their defaults but for those
+    // given by symbol. Also the parameter changes it reported and its state
     // after the last run.
     std::optional<Processed> process (const HostProfile& profile, const Settings* settings,
                                       juce::AudioBuffer<float> audio, uint32_t runLength,
-                                      const std::vector<Property>& restored = {})
+                                      const std::vector<Property>& restored = {},
+                                      const std::map<std::string, float>& portValues = {})
     {
         const HostFeatures features (map, profile);
         auto* instance = lilv_plugin_instantiate (plugin, sampleRate, features.get());
@@ -352,8 +362,13 @@ struct LilvHost : ::testing::TestWithParam<HostProfile>
         auto controls = ports.controls;
         EventBuffer eventsIn (eventBufferBytes / 8), eventsOut (eventBufferBytes / 8);
 
-        for (auto& [index, value] : controls)
-            lilv_instance_connect_port (instance, index, &value);
+        for (auto& control : controls)
+        {
+            if (const auto given = portValues.find (control.symbol); given != portValues.end())
+                control.value = given->second;
+
+            lilv_instance_connect_port (instance, control.index, &control.value);
+        }
 
         lilv_instance_connect_port (instance, ports.eventsIn, eventsIn.data());
         lilv_instance_connect_port (instance, ports.eventsOut, eventsOut.data());
@@ -543,6 +558,91 @@ TEST_P (LilvHost, ReportsARestoredStateInALongRun)
 
     for (size_t i = 0; i < saved->state.size(); ++i)
         EXPECT_EQ (restored->state[i].value, saved->state[i].value);
+}
+
+// The parameters' control ports as a host sets them, by symbol.
+std::map<std::string, float> portValuesFor (const Settings& settings)
+{
+    return { { "freq", settings.freq },
+             { "slope", settings.slopeDb == 12 ? 0.0f : settings.slopeDb == 24 ? 1.0f : 2.0f },
+             { "width", settings.width },
+             { "listen", settings.listen ? 1.0f : 0.0f } };
+}
+
+// The rule between a restored state and the control ports: ports that hold their
+// defaults leave the state's values (a session saved before the ports existed
+// restores them so); ports the host has moved reach the processor; a port that
+// is not a number is ignored.
+TEST_P (LilvHost, KeepsARestoredStateUntilTheHostMovesAPort)
+{
+    const auto& profile = GetParam();
+    const auto& stateSettings = comparedSettings[1];
+    const auto& portSettings = comparedSettings[2];
+    const auto saved = process (profile, &stateSettings, testSignal (sampleRate, 0, 1024), 1024);
+    ASSERT_TRUE (saved.has_value());
+
+    auto notANumber = portValuesFor (portSettings);
+
+    for (auto& [symbol, value] : notANumber)
+        value = std::nanf ("");
+
+    struct Case
+    {
+        const char* name;
+        bool restoresTheState;
+        std::map<std::string, float> ports;
+        const Settings& expected;
+    };
+
+    const Case cases[] {
+        { "state, ports at their defaults", true, {}, stateSettings },
+        { "state and ports that agree", true, portValuesFor (stateSettings), stateSettings },
+        { "ports alone", false, portValuesFor (portSettings), portSettings },
+        { "state, ports moved elsewhere", true, portValuesFor (portSettings), portSettings },
+        { "state, ports not numbers", true, notANumber, stateSettings },
+        { "ports not numbers alone", false, notANumber, comparedSettings[0] },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto actual = process (profile, nullptr, signal, profile.runLength,
+                                     c.restoresTheState ? saved->state : std::vector<Property> {}, c.ports);
+        const auto expected = renderWithTheRenderer (input.getFile(), c.expected,
+                                                     (int) juce::jmin (profile.runLength, profile.preparedBlock));
+        ASSERT_TRUE (actual.has_value() && expected.has_value());
+        EXPECT_EQ (differingSamples (actual->audio, *expected, settled), 0);
+    }
+}
+
+// The host's enabled switch at 0 gives the input back, with the parameters'
+// ports connected and moved from their defaults.
+TEST_P (LilvHost, WithTheEnabledPortAtZeroGivesTheInputBack)
+{
+    auto ports = portValuesFor (comparedSettings[1]);
+    ports["enabled"] = 0.0f;
+    const auto bypassed = process (GetParam(), nullptr, signal, GetParam().runLength, {}, ports);
+    ASSERT_TRUE (bypassed.has_value());
+    EXPECT_EQ (differingSamples (bypassed->audio, signal, 0), 0);
+}
+
+// The extensions the entry answers: the state interface, which it wraps to take
+// its own instance, and the framework's helper's, with which the build writes
+// the description and which takes no instance; none other.
+TEST_P (LilvHost, AnswersOnlyTheExtensionsTheEntryWrapsOrHasChecked)
+{
+    const HostFeatures features (map, GetParam());
+    auto* instance = lilv_plugin_instantiate (plugin, sampleRate, features.get());
+    ASSERT_NE (instance, nullptr);
+
+    for (const auto* uri : { LV2_STATE__interface, "https://lv2-extensions.juce.com/turtle_recall" })
+        EXPECT_NE (lilv_instance_get_extension_data (instance, uri), nullptr) << uri;
+
+    for (const auto* uri : { LV2_OPTIONS__interface, "http://lv2plug.in/ns/ext/worker#interface",
+                             "http://lv2plug.in/ns/ext/state#threadSafeRestore", "urn:sumfloor:no-such-extension" })
+        EXPECT_EQ (lilv_instance_get_extension_data (instance, uri), nullptr) << uri;
+
+    lilv_instance_free (instance);
 }
 
 INSTANTIATE_TEST_SUITE_P (Hosts, LilvHost, ::testing::ValuesIn (hostProfiles),
