@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace
@@ -74,6 +75,82 @@ TEST_F (Lv2Window, EditorOpensAndClosesRepeatedly)
     const auto embedded = showEditorRepeatedly (*hosted, openings, [&] (const HostWindow& host)
                                                 { return isEmbeddedAtTheEditorsSize (waitForEmbedding (x, host)); });
     EXPECT_EQ (embedded, openings);
+}
+
+// The hosted parameters' plain values, over the ranges the description declares.
+std::vector<float> hostedPlainValues (juce::AudioPluginInstance& hosted)
+{
+    const std::pair<const char*, float> declared[] { { "Sumfloor", 480.0f }, { "Slope", 2.0f }, { "Width above", 200.0f },
+                                                     { "Listen to removed", 1.0f } };
+    std::vector<float> values;
+
+    for (const auto& [name, span] : declared)
+    {
+        auto* parameter = sumfloor::lv2::parameterNamed (hosted, name);
+        values.push_back (parameter == nullptr ? -1.0f : (name == declared[0].first ? 20.0f : 0.0f) + span * parameter->getValue());
+    }
+
+    return values;
+}
+
+bool areNear (const std::vector<float>& a, const std::vector<float>& b)
+{
+    return a.size() == b.size() && std::equal (a.begin(), a.end(), b.begin(), [] (float x, float y) { return std::abs (x - y) < 1.0e-3f; });
+}
+
+// A state restored while the editor is open, with the ports at their defaults
+// (as a session saved before the ports existed restores): the processor takes
+// the state's values, and the UI writes them to the host's ports, so that the
+// host's own parameters show them once it has run a block.
+TEST_F (Lv2Window, TheUiWritesTheProcessorsValuesToTheHostsPorts)
+{
+    constexpr int blockSize = 512;
+    const auto moved = sumfloor::lv2::createHostedInstance();
+    ASSERT_NE (moved, nullptr);
+    const std::vector<float> chosen { 250.0f, 2.0f, 150.0f, 1.0f };
+    const auto movedValues = [&]
+    {
+        juce::MemoryBlock state;
+        moved->prepareToPlay (48000.0, blockSize);
+        const char* names[] { "Sumfloor", "Slope", "Width above", "Listen to removed" };
+        const float minima[] { 20.0f, 0.0f, 0.0f, 0.0f }, maxima[] { 500.0f, 2.0f, 200.0f, 1.0f };
+
+        for (size_t i = 0; i < chosen.size(); ++i)
+            if (auto* parameter = sumfloor::lv2::parameterNamed (*moved, names[i]))
+                sumfloor::lv2::setPlainValue (*parameter, minima[i], maxima[i], chosen[i]);
+
+        juce::AudioBuffer<float> audio (2, blockSize);
+        juce::MidiBuffer midi;
+        audio.clear();
+        moved->processBlock (audio, midi);
+        moved->getStateInformation (state);
+        return sumfloor::lv2::processorBlob (state);
+    }();
+    ASSERT_GT (movedValues.getSize(), 0u);
+
+    hosted->prepareToPlay (48000.0, blockSize);
+    juce::MemoryBlock atDefaults;
+    hosted->getStateInformation (atDefaults);
+    const auto restored = sumfloor::lv2::hostStateCarrying (atDefaults, movedValues);
+
+    showEditor (*hosted, [&] (HostWindow& host)
+    {
+        ASSERT_TRUE (isEmbeddedAtTheEditorsSize (waitForEmbedding (x, host)));
+        hosted->setStateInformation (restored.getData(), (int) restored.getSize());
+
+        juce::AudioBuffer<float> audio (2, blockSize);
+        juce::MidiBuffer midi;
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + embeddingDeadlineMs;
+
+        while (! areNear (hostedPlainValues (*hosted), chosen) && juce::Time::getMillisecondCounterHiRes() < deadline)
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+            audio.clear();
+            hosted->processBlock (audio, midi);
+        }
+
+        EXPECT_TRUE (areNear (hostedPlainValues (*hosted), chosen));
+    });
 }
 
 struct Lv2ScaledWindow : Lv2Window, ::testing::WithParamInterface<ContentScale>
