@@ -20,6 +20,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -102,9 +103,13 @@ private:
     bool ended = false;
 };
 
-// The first window on the screen of the scale's size that shows the editor
-// painted at the scale; the last one found (or none) when the deadline passes first.
-juce::Image waitForThePaintedEditor (const ScreenReader& x, const ContentScale& shown)
+// What a window must show: the editor painted at the scale, and what the
+// plug-in's values make of it.
+using EditorCheck = std::function<bool (const juce::Image&, float scale)>;
+
+// The first window on the screen of the scale's size that shows what the check
+// looks for; the last one found (or none) when the deadline passes first.
+juce::Image waitForThePaintedEditor (const ScreenReader& x, const ContentScale& shown, const EditorCheck& shows)
 {
     const auto deadline = juce::Time::getMillisecondCounterHiRes() + paintDeadlineMs;
     juce::Image last;
@@ -115,7 +120,7 @@ juce::Image waitForThePaintedEditor (const ScreenReader& x, const ContentScale& 
         {
             last = x.capture (window, shown.width, shown.height);
 
-            if (showsThePaintedEditor (last, shown.scale))
+            if (shows (last, shown.scale))
                 return last;
         }
 
@@ -143,27 +148,50 @@ std::unique_ptr<ChildProgram> startWhenTheServerIsUp (const std::vector<std::str
 }
 
 // Runs jalv with the plug-in on a JACK server of this test's own, which jalv's
-// JACK client connects to by name (the client never starts one of its own), and
-// checks that a window on the screen shows the editor painted as expected.
-void expectJalvToShowTheEditor (const ContentScale& expected)
+// JACK client connects to by name (the client never starts one of its own), with
+// the control ports set as given (jalv's -c SYMBOL=VALUE), and returns the first
+// window that shows the editor painted at the scale as the check wants it.
+juce::Image jalvsEditor (const ContentScale& expected, const std::vector<std::string>& controls, const EditorCheck& shows)
 {
     ScreenReader x;
-    ASSERT_TRUE (x.isConnected()) << "no X server";
+
+    if (! x.isConnected())
+    {
+        ADD_FAILURE() << "no X server";
+        return {};
+    }
 
     const auto server = "sumfloor-test-" + std::to_string (getpid());
     setenv ("JACK_DEFAULT_SERVER", server.c_str(), 1);
     setenv ("JACK_NO_START_SERVER", "1", 1);
     ChildProgram jack ({ SUMFLOOR_JACKD, "--no-realtime", "--name", server, "-d", "dummy", "-r", "48000", "-p", "256" });
 
-    const auto jalv = startWhenTheServerIsUp ({ SUMFLOOR_JALV, "--jack-name", server + "-jalv", pluginUri });
-    ASSERT_NE (jalv, nullptr) << "jalv did not stay up: no JACK server, or no plug-in at LV2_PATH";
-    const auto shown = waitForThePaintedEditor (x, expected);
+    std::vector<std::string> command { SUMFLOOR_JALV, "--jack-name", server + "-jalv" };
 
+    for (const auto& control : controls)
+        command.insert (command.end(), { "-c", control });
+
+    command.push_back (pluginUri);
+    const auto jalv = startWhenTheServerIsUp (command);
+
+    if (jalv == nullptr)
+    {
+        ADD_FAILURE() << "jalv did not stay up: no JACK server, or no plug-in at LV2_PATH";
+        return {};
+    }
+
+    const auto shown = waitForThePaintedEditor (x, expected, shows);
+    EXPECT_TRUE (jalv->isRunning());
+    EXPECT_TRUE (jack.isRunning());
+    return shown;
+}
+
+void expectJalvToShowTheEditor (const ContentScale& expected)
+{
+    const auto shown = jalvsEditor (expected, {}, showsThePaintedEditor);
     ASSERT_TRUE (showsThePaintedEditor (shown, expected.scale))
         << "no window of " << expected.width << " x " << expected.height << " showed the editor painted at " << expected.scale;
     EXPECT_EQ (probesFailed (shown, expected.scale), "");
-    EXPECT_TRUE (jalv->isRunning());
-    EXPECT_TRUE (jack.isRunning());
 }
 
 TEST (JalvWindow, EditorPaintsInJalvsWindowAtItsFixedSize)
@@ -180,6 +208,18 @@ TEST (JalvWindow, AtGtksScaleOfTwoTheEditorIsDrawnAtTheScaleJalvPasses)
     expectJalvToShowTheEditor ({ 1.0f, editorWidth, editorHeight });
    #endif
     unsetenv ("GDK_SCALE");
+}
+
+// jalv sets the crossover's port before the first run; the plug-in takes it from
+// the port then, and the editor's marker leaves the default crossover.
+TEST (JalvWindow, TheHostsPortValueMovesTheEditorsMarker)
+{
+    const auto movedMarker = [] (const juce::Image& image, float scale)
+    { return showsThePaintedEditor (image, scale) && ! showsTheMarker (image, scale); };
+
+    const auto shown = jalvsEditor ({ 1.0f, editorWidth, editorHeight }, { "freq=400" }, movedMarker);
+    ASSERT_TRUE (showsThePaintedEditor (shown)) << "no window showed the editor painted";
+    EXPECT_FALSE (showsTheMarker (shown)) << "the marker stayed at the default crossover";
 }
 
 } // namespace
