@@ -28,3 +28,18 @@ release_configure()
 }
 
 native_arch() { dpkg --print-architecture; }
+
+# with_folder_lock FOLDER COMMAND...: runs the command (a function, for several
+# steps) holding the build folder's lock, which is released when it returns or
+# the script ends. CI runs the Debian 13 root stage beside the stages after it,
+# and both configure and build build/: this makes them take turns.
+with_folder_lock()
+{
+    local folder="$1" lock
+    shift
+    mkdir -p "$folder"
+    exec {lock}>"$folder/.configure.lock"
+    flock "$lock"
+    "$@"
+    exec {lock}>&-
+}

@@ -1,124 +1,264 @@
 // The built Sumfloor.lv2 in a real LV2 host that users run: Ardour's headless Lua
 // interpreter (ardour7-lua, ardour8-lua, ...) makes a session with a stereo track
 // that plays a test signal into the plug-in, sets the plug-in's parameters as
-// Ardour shows them and exports the track's audio at each setting. Each export
-// must equal the renderer's output for the unprocessed export at that setting,
-// sample for sample, once aligned on the signal (Ardour's latency figures are not
+// Ardour shows them and exports the track's audio. Each export must equal the
+// renderer's output for the export without the plug-in at that setting, sample
+// for sample, once aligned on the signal (Ardour's latency figures are not
 // relied on for that).
+//
+// Each export runs in two Ardour processes of its own, which must exit cleanly:
+// one makes the session and sets the controls, the other opens it and exports.
+// Ardour 7.3 corrupts its own heap when one session exports several times, or
+// when a process that set a property control exports, and can damage the
+// exports made before it crashes (docs/lv2-hosts.md).
 
 #include "RenderedAudio.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <future>
+#include <iostream>
 #include <optional>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace
 {
 using namespace sumfloor::lv2;
 
 const juce::File scripts { SUMFLOOR_ARDOUR_SCRIPTS };
+const juce::File interpreter { SUMFLOOR_ARDOUR_LUA };
 const juce::String pluginUri { SUMFLOOR_LV2_URI };
 const juce::String presetId { "6a0c3e2e-5b1f-4c1e-9f57-0d5e7c3a9b21" }; // in float-wav.preset
 constexpr int silentSamples = 24000, exportedSamples = 96000; // the test signal starts after the silence
 constexpr int largestLag = 4096;
-
-juce::String exportName (int settingIndex)
-{
-    return "setting" + juce::String (settingIndex + 1);
-}
+constexpr auto longestRun = std::chrono::seconds (180);
+// How often a run may be repeated, and only after a control run without the
+// plug-in failed too.
+constexpr int largestRepeats = 2;
 
 int slopeIndex (int decibelsPerOctave)
 {
     return decibelsPerOctave == 12 ? 0 : decibelsPerOctave == 24 ? 1 : 2;
 }
 
-// The variables export-settings.lua reads, then the script itself.
-juce::String sessionScript (const juce::File& sessionDir, const juce::File& exportDir)
+// What one export asks of Ardour: the plug-in at a setting, or no plug-in at all.
+struct ArdourExport
+{
+    juce::String name;
+    const Settings* setting = nullptr;
+};
+
+// The variables that make-session.lua and export-session.lua read.
+juce::String scriptVariables (const ArdourExport& job, const juce::File& sessionDir, const juce::File& exportDir)
 {
     juce::String lua;
     lua << "session_dir = " << sessionDir.getFullPathName().quoted() << "\n"
         << "export_dir = " << exportDir.getFullPathName().quoted() << "\n"
-        << "plugin_uri = " << pluginUri.quoted() << "\n"
         << "preset_id = " << presetId.quoted() << "\n"
-        << "length = " << exportedSamples << "\n"
-        << "settings = {\n";
+        << "length = " << exportedSamples << "\n";
 
-    for (int i = 0; i < (int) std::size (comparedSettings); ++i)
-    {
-        const auto& s = comparedSettings[i];
-        lua << "  { name = " << exportName (i).quoted() << ", values = { freq = " << s.freq
-            << ", slope = " << slopeIndex (s.slopeDb) << ", width = " << s.width << ", listen = " << (s.listen ? 1 : 0)
-            << " } },\n";
-    }
+    if (const auto* s = job.setting)
+        lua << "plugin = { id = " << pluginUri.quoted() << ", type = \"LV2\" }\n"
+            << "values = { freq = " << s->freq << ", slope = " << slopeIndex (s->slopeDb) << ", width = " << s->width
+            << ", listen = " << (s->listen ? 1 : 0) << " }\n";
 
-    lua << "}\n"
-        << "dofile (" << scripts.getChildFile ("export-settings.lua").getFullPathName().quoted() << ")\n";
     return lua;
 }
 
-struct ArdourRun
+// How a process ended.
+struct ProcessEnd
 {
-    juce::File folder, exports;
-    int exitCode = -1;
-    juce::String output;
+    enum class Kind { notStarted, exited, signalled, timedOut } kind = Kind::notStarted;
+    int code = 0; // the exit status, or the signal
 
-    ~ArdourRun() { folder.deleteRecursively(); }
+    juce::String describe() const
+    {
+        switch (kind)
+        {
+            case Kind::notStarted: return "could not be started";
+            case Kind::exited: return "exited with status " + juce::String (code);
+            case Kind::signalled: return "was ended by signal " + juce::String (code) + " (" + juce::String (strsignal (code)) + ")";
+            case Kind::timedOut: return "had not ended after " + juce::String ((int) longestRun.count()) + " s";
+        }
+        return {};
+    }
 };
 
-// One session for the whole program: Ardour starts in seconds, not milliseconds.
-std::unique_ptr<ArdourRun> runArdour()
+// Runs the command in a process group of its own with its output in the log,
+// and waits for it; a process still running after longestRun is killed with its
+// group. JUCE's ChildProcess is not used: it reports a process that a signal
+// ended as having exited with status 0.
+ProcessEnd runProcess (const juce::StringArray& command, const juce::File& log)
 {
-    auto run = std::make_unique<ArdourRun>();
-    run->folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("sumfloor-ardour", "");
-    run->exports = run->folder.getChildFile ("exports");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addopen (&actions, 1, log.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2 (&actions, 1, 2);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init (&attributes);
+    posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup (&attributes, 0);
 
-    // A home of its own: Ardour's configuration with the test signal script and
-    // the export preset, and no plug-ins but those on LV2_PATH.
-    const juce::File interpreter { SUMFLOOR_ARDOUR_LUA };
-    const auto home = run->folder.getChildFile ("home");
-    const auto config = home.getChildFile (".config").getChildFile (interpreter.getFileName().upToLastOccurrenceOf ("-lua", false, false));
+    std::vector<std::string> arguments;
+    std::vector<char*> argv;
 
-    if (! config.getChildFile ("scripts").createDirectory() || ! config.getChildFile ("export").createDirectory()
+    for (const auto& argument : command)
+        arguments.push_back (argument.toStdString());
+
+    for (auto& argument : arguments)
+        argv.push_back (argument.data());
+
+    argv.push_back (nullptr);
+    pid_t pid = 0;
+    const auto spawned = posix_spawnp (&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy (&actions);
+    posix_spawnattr_destroy (&attributes);
+
+    if (spawned != 0)
+        return {};
+
+    const auto deadline = std::chrono::steady_clock::now() + longestRun;
+    int status = 0;
+
+    while (waitpid (pid, &status, WNOHANG) == 0)
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+        {
+            kill (-pid, SIGKILL);
+            waitpid (pid, &status, 0);
+            return { ProcessEnd::Kind::timedOut, 0 };
+        }
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    }
+
+    if (WIFSIGNALED (status))
+        return { ProcessEnd::Kind::signalled, WTERMSIG (status) };
+
+    return { ProcessEnd::Kind::exited, WEXITSTATUS (status) };
+}
+
+// One Ardour process and what it printed.
+struct ArdourStep
+{
+    ProcessEnd end;
+    juce::String output;
+
+    bool exitedCleanly() const
+    {
+        return end.kind == ProcessEnd::Kind::exited && end.code == 0 && output.contains ("\ndone");
+    }
+};
+
+// The two processes of one export, and the export.
+struct ArdourRun
+{
+    ArdourStep making, exporting;
+    std::optional<juce::AudioBuffer<float>> audio;
+
+    bool exitedCleanly() const { return making.exitedCleanly() && exporting.exitedCleanly(); }
+    const ProcessEnd& failedEnd() const { return making.exitedCleanly() ? exporting.end : making.end; }
+
+    juce::String describe() const
+    {
+        if (exitedCleanly())
+            return "Ardour exited cleanly";
+
+        const auto& failed = making.exitedCleanly() ? exporting : making;
+        return juce::String ("Ardour ") + (&failed == &making ? "making" : "exporting") + " the session "
+               + failed.end.describe() + ", output:\n" + failed.output;
+    }
+};
+
+// One step in a new Ardour process: the variables, then the script.
+ArdourStep runStep (const juce::File& folder, const juce::String& variables, const juce::String& scriptName)
+{
+    const auto script = folder.getChildFile (scriptName);
+    const auto log = folder.getChildFile (scriptName + ".log");
+
+    if (! script.replaceWithText (variables + "dofile (" + scripts.getChildFile (scriptName).getFullPathName().quoted() + ")\n"))
+        return { {}, "cannot write " + script.getFullPathName() };
+
+    const auto home = folder.getChildFile ("home");
+    const auto end = runProcess ({ "env", "HOME=" + home.getFullPathName(), "LV2_PATH=" SUMFLOOR_LV2_FOLDER,
+                                   interpreter.getFullPathName(), script.getFullPathName() },
+                                 log);
+    return { end, log.loadFileAsString() };
+}
+
+// One export: a process that makes and saves the session, then one that opens
+// and exports it, with a home of their own: the test signal script and the
+// export preset in Ardour's configuration, and no plug-ins but those on LV2_PATH.
+ArdourRun runArdour (const ArdourExport& job)
+{
+    ArdourRun run;
+    const juce::TemporaryFile scratch;
+    const auto folder = scratch.getFile();
+    const auto config = folder.getChildFile ("home/.config").getChildFile (interpreter.getFileName().upToLastOccurrenceOf ("-lua", false, false));
+    const auto exports = folder.getChildFile ("export");
+
+    if (! config.getChildFile ("scripts").createDirectory() || ! config.getChildFile ("export").createDirectory() || ! exports.createDirectory()
         || ! scripts.getChildFile ("test-signal.lua").copyFileTo (config.getChildFile ("scripts/sumfloor-test-signal.lua"))
         || ! scripts.getChildFile ("float-wav.preset").copyFileTo (config.getChildFile ("export/sumfloor-float-wav.preset")))
     {
-        run->output = "cannot set up " + home.getFullPathName();
+        run.making.output = "cannot set up " + folder.getFullPathName();
+        folder.deleteRecursively();
         return run;
     }
 
-    run->exports.getChildFile ("unprocessed").createDirectory();
+    const auto variables = scriptVariables (job, folder.getChildFile ("session"), exports);
+    run.making = runStep (folder, variables, "make-session.lua");
 
-    for (int i = 0; i < (int) std::size (comparedSettings); ++i)
-        run->exports.getChildFile (exportName (i)).createDirectory();
-
-    const auto script = run->folder.getChildFile ("session.lua");
-    script.replaceWithText (sessionScript (run->folder.getChildFile ("session"), run->exports));
-
-    const juce::StringArray command { "env", "HOME=" + home.getFullPathName(), "LV2_PATH=" SUMFLOOR_LV2_FOLDER,
-                                      interpreter.getFullPathName(), script.getFullPathName() };
-    juce::ChildProcess ardour;
-
-    if (! ardour.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+    if (run.making.exitedCleanly())
     {
-        run->output = "cannot start " + interpreter.getFullPathName();
-        return run;
+        run.exporting = runStep (folder, variables, "export-session.lua");
+        const auto files = exports.findChildFiles (juce::File::findFiles, false, "*.wav");
+
+        if (files.size() == 1)
+            run.audio = readWav (files[0]);
     }
 
-    run->output = ardour.readAllProcessOutput();
-
-    if (ardour.waitForProcessToFinish (180000))
-        run->exitCode = (int) ardour.getExitCode();
-    else
-        ardour.kill();
-
+    folder.deleteRecursively();
     return run;
 }
 
-std::optional<juce::AudioBuffer<float>> exported (const ArdourRun& run, const juce::String& name)
+// The export's run, repeated only where Ardour failed in a way that is its own:
+// a failed run with the plug-in counts as the host's fault only when a control
+// run without it fails too; a failed run without the plug-in is the host's by
+// itself. Every repeat is printed with its reason.
+ArdourRun exportThroughArdour (const ArdourExport& job)
 {
-    const auto file = run.exports.getChildFile (name).findChildFiles (juce::File::findFiles, false, "*.wav");
-    return file.size() == 1 ? readWav (file[0]) : std::nullopt;
+    auto run = runArdour (job);
+
+    for (int repeat = 1; repeat <= largestRepeats && ! run.exitedCleanly(); ++repeat)
+    {
+        juce::String reason = "without the plug-in";
+
+        if (job.setting != nullptr)
+        {
+            const auto control = runArdour ({ job.name + " (control)" });
+
+            if (control.exitedCleanly())
+                break; // Ardour fails only with the plug-in loaded: the test fails on this run
+
+            reason = "with the plug-in, and a control run without it " + control.failedEnd().describe();
+        }
+
+        std::cout << "[ repeat   ] " << job.name << ": Ardour " << run.failedEnd().describe() << " " << reason
+                  << ", a fault of Ardour's own (docs/lv2-hosts.md); repeat " << repeat << " of " << largestRepeats << "\n";
+        run = runArdour (job);
+    }
+
+    return run;
 }
 
 bool sampleEquals (const juce::AudioBuffer<float>& a, int i, const juce::AudioBuffer<float>& b, int j)
@@ -148,64 +288,91 @@ std::vector<int> matchingLags (const juce::AudioBuffer<float>& exportedAudio, co
     return lags;
 }
 
-class ArdourSession : public ::testing::Test
+// The export without the plug-in, then one at each compared setting; the
+// processes run side by side.
+class ArdourExports : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { run = runArdour(); }
-    static void TearDownTestSuite() { run.reset(); }
+    static void SetUpTestSuite()
+    {
+        std::vector<ArdourExport> jobs { { "without the plug-in" } };
 
-    static std::unique_ptr<ArdourRun> run;
+        for (const auto& setting : comparedSettings)
+            jobs.push_back ({ setting.name, &setting });
+
+        std::vector<std::future<ArdourRun>> started;
+
+        for (const auto& job : jobs)
+            started.push_back (std::async (std::launch::async, exportThroughArdour, job));
+
+        unprocessed = started.front().get();
+
+        for (size_t i = 1; i < started.size(); ++i)
+            processed.push_back (started[i].get());
+    }
+
+    static void TearDownTestSuite()
+    {
+        unprocessed = {};
+        processed.clear();
+    }
+
+    static ArdourRun unprocessed;
+    static std::vector<ArdourRun> processed; // in the order of comparedSettings
 };
 
-std::unique_ptr<ArdourRun> ArdourSession::run;
+ArdourRun ArdourExports::unprocessed;
+std::vector<ArdourRun> ArdourExports::processed;
 
-TEST_F (ArdourSession, RunsTheSessionToTheEndAndExits)
+TEST_F (ArdourExports, EveryRunExitsCleanly)
 {
-    EXPECT_EQ (run->exitCode, 0) << run->output;
-    EXPECT_TRUE (run->output.contains ("\ndone")) << run->output;
+    EXPECT_TRUE (unprocessed.exitedCleanly()) << unprocessed.describe();
+
+    for (size_t i = 0; i < processed.size(); ++i)
+        EXPECT_TRUE (processed[i].exitedCleanly()) << comparedSettings[i].name << ": " << processed[i].describe();
 }
 
-TEST_F (ArdourSession, ShowsTheFourParametersAsPropertyControls)
+TEST_F (ArdourExports, ShowsTheFourParametersAsPropertyControls)
 {
     juce::StringArray properties;
 
-    for (const auto& line : juce::StringArray::fromLines (run->output))
+    for (const auto& line : juce::StringArray::fromLines (processed.front().making.output))
         if (line.startsWith ("control 8 ")) // the script prints the type and the control's name
             properties.add (line.fromLastOccurrenceOf (" ", false, false));
 
     properties.sort (false);
     EXPECT_EQ (properties.joinIntoString (", "), "property-" + pluginUri + ":freq, property-" + pluginUri + ":listen, "
                                                   "property-" + pluginUri + ":slope, property-" + pluginUri + ":width")
-        << run->output;
+        << processed.front().making.output;
 }
 
-TEST_F (ArdourSession, EachExportEqualsTheRenderersOutputAtItsSetting)
+TEST_F (ArdourExports, EachExportEqualsTheRenderersOutputAtItsSetting)
 {
-    const auto unprocessed = exported (*run, "unprocessed");
-    ASSERT_TRUE (unprocessed.has_value()) << run->output;
-    ASSERT_EQ (unprocessed->getNumChannels(), 2);
-    ASSERT_EQ (unprocessed->getNumSamples(), exportedSamples);
+    ASSERT_TRUE (unprocessed.exitedCleanly() && unprocessed.audio.has_value()) << unprocessed.describe();
+    const auto& input = *unprocessed.audio;
+    ASSERT_EQ (input.getNumChannels(), 2);
+    ASSERT_EQ (input.getNumSamples(), exportedSamples);
 
-    // The renderer reads the unprocessed export as it is.
-    const juce::TemporaryFile input (".wav");
-    ASSERT_TRUE (writeWav (input.getFile(), *unprocessed, 48000.0));
+    // The renderer reads the export without the plug-in as it is.
+    const juce::TemporaryFile inputFile (".wav");
+    ASSERT_TRUE (writeWav (inputFile.getFile(), input, 48000.0));
     juce::AudioBuffer<float> silence (2, exportedSamples);
     silence.clear();
-    EXPECT_GT (differingSamples (*unprocessed, silence, 0), (exportedSamples - silentSamples) * 9 / 10)
-        << "the test signal is missing";
+    EXPECT_GT (differingSamples (input, silence, 0), (exportedSamples - silentSamples) * 9 / 10) << "the test signal is missing";
 
-    for (int i = 0; i < (int) std::size (comparedSettings); ++i)
+    for (size_t i = 0; i < processed.size(); ++i)
     {
         SCOPED_TRACE (comparedSettings[i].name);
-        const auto processed = exported (*run, exportName (i));
-        ASSERT_TRUE (processed.has_value());
-        const auto expected = renderWithTheRenderer (input.getFile(), comparedSettings[i]);
+        // An export of a process that crashed may hold damaged frames.
+        ASSERT_TRUE (processed[i].exitedCleanly() && processed[i].audio.has_value()) << processed[i].describe();
+        const auto& output = *processed[i].audio;
+        const auto expected = renderWithTheRenderer (inputFile.getFile(), comparedSettings[i]);
         ASSERT_TRUE (expected.has_value());
 
-        const auto lags = matchingLags (*processed, *expected);
+        const auto lags = matchingLags (output, *expected);
         ASSERT_EQ (lags.size(), 1u) << "the export equals the renderer's output at " << lags.size() << " lags";
         std::cout << "[ figures  ] " << comparedSettings[i].name << ": equal at a lag of " << lags[0] << " samples\n";
-        EXPECT_GT (differingSamples (*processed, *unprocessed, silentSamples), (exportedSamples - silentSamples) / 2)
+        EXPECT_GT (differingSamples (output, input, silentSamples), (exportedSamples - silentSamples) / 2)
             << "the plug-in left the audio as it was";
     }
 }

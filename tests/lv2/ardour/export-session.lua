@@ -1,0 +1,23 @@
+-- Run by Ardour's headless Lua interpreter after a prologue that sets:
+--   session_dir, export_dir  a session that make-session.lua made, and the export's folder
+--   preset_id, length        the export preset to use, the samples to export
+-- Opens the session, exports it once from its start and ends the process.
+
+AudioEngine:set_backend ("None (Dummy)", "", "")
+AudioEngine:start (false)
+assert (load_session (session_dir, "sumfloor"), "cannot open the session in " .. session_dir)
+
+local exporter = Session:simple_export ()
+exporter:set_name ("export")
+exporter:set_folder (export_dir)
+exporter:set_range (0, length)
+assert (exporter:set_preset (preset_id), "no export preset " .. preset_id)
+assert (exporter:run_export (), "the export failed")
+print ("exported")
+
+-- Ardour 8 aborts at exit while a thread of its own that loads MIDI patch
+-- files is still running; it is done after about 3 s.
+ARDOUR.LuaAPI.usleep (3000000)
+close_session ()
+print ("done")
+quit ()

@@ -1,0 +1,75 @@
+-- Run by Ardour's headless Lua interpreter after a prologue that sets:
+--   session_dir  a folder for the new session
+--   plugin       nil, or { id = ..., type = "LV2" or "VST3" }: the plug-in to insert
+--   values       nil, or { freq = ..., slope = ..., ... }: plain values for the
+--                plug-in's property controls
+-- Makes a session with one stereo track, the test signal and then the plug-in,
+-- saves it and ends the process; export-session.lua exports it in another.
+-- Ardour 7.3 can corrupt its own heap when a process that has set a property
+-- control exports, or when one session exports several times (docs/lv2-hosts.md).
+
+AudioEngine:set_backend ("None (Dummy)", "", "")
+AudioEngine:start (false)
+assert (create_session (session_dir, "sumfloor", 48000), "cannot create a session in " .. session_dir)
+
+local track = Session:new_audio_track (2, 2, nil, 1, "Signal", ARDOUR.PresentationInfo.max_order,
+                                       ARDOUR.TrackMode.Normal, true, false):front ()
+
+local signal = ARDOUR.LuaAPI.new_luaproc (Session, "Sumfloor Test Signal")
+assert (not signal:isnil (), "the test signal script is not installed")
+track:add_processor_by_index (signal, 0, nil, true)
+
+-- The plug-in's parameters are its property controls, named after the
+-- parameter's URI; the index-based calls reach only the wrapper's control ports.
+local function property_controls (inserted)
+	local automatable = inserted:to_plugininsert ():to_automatable ()
+	-- ARDOUR::PluginPropertyAutomation, which Ardour 7's bindings leave unnamed.
+	local plugin_property = ARDOUR.AutomationType.PluginPropertyAutomation or 8
+	local controls = {}
+
+	for parameter in automatable:all_automatable_params ():iter () do
+		local control = automatable:automation_control (parameter, false)
+		print ("control", parameter:type (), control:name ())
+
+		if parameter:type () == plugin_property then
+			controls[control:name ():match (":(%w+)$")] = control
+		end
+	end
+
+	return controls
+end
+
+if plugin then
+	local type = ARDOUR.PluginType[plugin.type]
+
+	for info in ARDOUR.LuaAPI.list_plugins ():iter () do
+		if info.type == type and (info.unique_id == plugin.id or info.name == plugin.id) then
+			print ("found", plugin.type, info.path)
+		end
+	end
+
+	local inserted = ARDOUR.LuaAPI.new_plugin (Session, plugin.id, type, "")
+	assert (not inserted:isnil (), "no " .. plugin.type .. " plug-in " .. plugin.id)
+	track:add_processor_by_index (inserted, 1, nil, true)
+
+	local controls = property_controls (inserted)
+
+	for id, value in pairs (values or {}) do
+		assert (controls[id], "no property control for " .. id)
+		controls[id]:set_value (value, PBD.GroupControlDisposition.NoGroup)
+	end
+
+	-- The values reach the plug-in in the engine's next cycle, which may have
+	-- begun already: two whole cycles before the save asks for its state.
+	assert (ARDOUR.LuaAPI.wait_for_process_callback (2, 10000), "the engine ran no cycle in 10 s")
+end
+
+assert (Session:save_state ("", false, false, false, false, false) == 0, "cannot save the session")
+print ("saved")
+
+-- Ardour 8 aborts at exit while a thread of its own that loads MIDI patch
+-- files is still running; it is done after about 3 s.
+ARDOUR.LuaAPI.usleep (3000000)
+close_session ()
+print ("done")
+quit ()
