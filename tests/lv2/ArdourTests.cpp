@@ -1,13 +1,19 @@
 // The built Sumfloor.lv2 in a real LV2 host that users run: Ardour's headless Lua
 // interpreter (ardour7-lua, ardour8-lua, ...) makes a session with a stereo track
 // that plays a test signal into the plug-in, sets the plug-in's parameters as
-// Ardour shows them and exports the track's audio. Each export must equal the
-// renderer's output for the export without the plug-in at that setting, sample
-// for sample, once aligned on the signal (Ardour's latency figures are not
-// relied on for that).
+// Ardour shows them (each once, as a control port) and exports the track's
+// audio. Each export must equal the renderer's output for the export without the
+// plug-in at that setting, sample for sample, once aligned on the signal
+// (Ardour's latency figures are not relied on for that); so must the parts of
+// an export whose width is automated, on either side of its step.
 //
 // Each export runs in two Ardour processes of its own, which must exit cleanly:
-// one makes the session and sets the controls, the other opens it and exports.
+// one makes the session and sets the controls, the other opens it and exports,
+// so that every export is a saved session reopened. Reopened, Ardour's own
+// controls must show the values set. A session saved with the plug-in described
+// as builds before its control ports described it (the parameters as patch
+// properties, set through Ardour's property controls) must reopen in the built
+// plug-in with its values.
 // Ardour 7.3 corrupts its own heap when one session exports several times, or
 // when a process that set a property control exports, and can damage the
 // exports made before it crashes (docs/lv2-hosts.md).
@@ -16,12 +22,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <future>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -50,11 +58,32 @@ int slopeIndex (int decibelsPerOctave)
     return decibelsPerOctave == 12 ? 0 : decibelsPerOctave == 24 ? 1 : 2;
 }
 
-// What one export asks of Ardour: the plug-in at a setting, or no plug-in at all.
+// The parameters' controls as Ardour names them: the control ports by their
+// names, the patch properties of the earlier description by their URIs.
+const char* const portNames[] { "Sumfloor", "Slope", "Width above", "Listen to removed" };
+const char* const parameterIds[] { "freq", "slope", "width", "listen" };
+
+juce::String controlName (size_t parameter, bool patchProperties)
+{
+    return patchProperties ? "property-" + pluginUri + ":" + parameterIds[parameter] : juce::String (portNames[parameter]);
+}
+
+std::array<float, 4> plainValues (const Settings& s)
+{
+    return { s.freq, (float) slopeIndex (s.slopeDb), s.width, s.listen ? 1.0f : 0.0f };
+}
+
+// Where the automated export's width steps from the default, 100 %, to 0 %.
+constexpr int widthStep = 60000;
+
+// What one export asks of Ardour: the plug-in at a setting, or no plug-in at
+// all; the session made with the earlier description; the width automated.
 struct ArdourExport
 {
     juce::String name;
     const Settings* setting = nullptr;
+    bool savedWithPatchProperties = false;
+    bool automatesTheWidth = false;
 };
 
 // The variables that make-session.lua and export-session.lua read.
@@ -67,9 +96,19 @@ juce::String scriptVariables (const ArdourExport& job, const juce::File& session
         << "length = " << exportedSamples << "\n";
 
     if (const auto* s = job.setting)
+    {
         lua << "plugin = { id = " << pluginUri.quoted() << ", type = \"LV2\" }\n"
-            << "values = { freq = " << s->freq << ", slope = " << slopeIndex (s->slopeDb) << ", width = " << s->width
-            << ", listen = " << (s->listen ? 1 : 0) << " }\n";
+            << "values = {";
+
+        for (size_t i = 0; i < std::size (parameterIds); ++i)
+            lua << " [" << controlName (i, job.savedWithPatchProperties).quoted() << "] = " << plainValues (*s)[i] << ",";
+
+        lua << " }\n";
+    }
+
+    if (job.automatesTheWidth)
+        lua << "automation = { control = " << juce::String (portNames[2]).quoted() << ", points = { { 0, 100 }, { "
+            << widthStep << ", 0 } } }\n";
 
     return lua;
 }
@@ -179,8 +218,10 @@ struct ArdourRun
     }
 };
 
-// One step in a new Ardour process: the variables, then the script.
-ArdourStep runStep (const juce::File& folder, const juce::String& variables, const juce::String& scriptName)
+// One step in a new Ardour process: the variables, then the script, with the
+// plug-in found in the folder of bundles.
+ArdourStep runStep (const juce::File& folder, const juce::String& variables, const juce::String& scriptName,
+                    const juce::String& lv2Folder)
 {
     const auto script = folder.getChildFile (scriptName);
     const auto log = folder.getChildFile (scriptName + ".log");
@@ -189,7 +230,7 @@ ArdourStep runStep (const juce::File& folder, const juce::String& variables, con
         return { {}, "cannot write " + script.getFullPathName() };
 
     const auto home = folder.getChildFile ("home");
-    const auto end = runProcess ({ "env", "HOME=" + home.getFullPathName(), "LV2_PATH=" SUMFLOOR_LV2_FOLDER,
+    const auto end = runProcess ({ "env", "HOME=" + home.getFullPathName(), "LV2_PATH=" + lv2Folder,
                                    interpreter.getFullPathName(), script.getFullPathName() },
                                  log);
     return { end, log.loadFileAsString() };
@@ -216,11 +257,12 @@ ArdourRun runArdour (const ArdourExport& job)
     }
 
     const auto variables = scriptVariables (job, folder.getChildFile ("session"), exports);
-    run.making = runStep (folder, variables, "make-session.lua");
+    run.making = runStep (folder, variables, "make-session.lua",
+                          job.savedWithPatchProperties ? SUMFLOOR_LV2_PATCH_PROPERTIES_FOLDER : SUMFLOOR_LV2_FOLDER);
 
     if (run.making.exitedCleanly())
     {
-        run.exporting = runStep (folder, variables, "export-session.lua");
+        run.exporting = runStep (folder, variables, "export-session.lua", SUMFLOOR_LV2_FOLDER);
         const auto files = exports.findChildFiles (juce::File::findFiles, false, "*.wav");
 
         if (files.size() == 1)
@@ -266,17 +308,19 @@ bool sampleEquals (const juce::AudioBuffer<float>& a, int i, const juce::AudioBu
     return a.getSample (0, i) == b.getSample (0, j) && a.getSample (1, i) == b.getSample (1, j);
 }
 
-// The lags by which the export equals the expected audio over everything from the
-// signal's start that both hold. A wrong lag fails within a few samples.
-std::vector<int> matchingLags (const juce::AudioBuffer<float>& exportedAudio, const juce::AudioBuffer<float>& expected)
+// The lags by which the export equals the expected audio over the samples from
+// `from` to `to` (by default everything from the signal's start) that both hold.
+// A wrong lag fails within a few samples.
+std::vector<int> matchingLags (const juce::AudioBuffer<float>& exportedAudio, const juce::AudioBuffer<float>& expected,
+                               int from = silentSamples, int to = exportedSamples)
 {
     std::vector<int> lags;
 
     for (int lag = -largestLag; lag <= largestLag; ++lag)
     {
-        const auto first = juce::jmax (silentSamples, -lag);
-        const auto end = juce::jmin (expected.getNumSamples(), exportedAudio.getNumSamples() - lag);
-        bool equal = end - first > (exportedSamples - silentSamples) * 9 / 10;
+        const auto first = juce::jmax (from, -lag);
+        const auto end = juce::jmin (to, expected.getNumSamples(), exportedAudio.getNumSamples() - lag);
+        bool equal = end - first > (to - from) * 9 / 10;
 
         for (int i = first; equal && i < end; ++i)
             equal = sampleEquals (exportedAudio, i + lag, expected, i);
@@ -288,8 +332,25 @@ std::vector<int> matchingLags (const juce::AudioBuffer<float>& exportedAudio, co
     return lags;
 }
 
-// The export without the plug-in, then one at each compared setting; the
-// processes run side by side.
+// The values that the export's process printed for the plug-in's controls as
+// Ardour reopened them ("reopened NAME VALUE"), by name.
+std::map<juce::String, float> reopenedValues (const ArdourRun& run)
+{
+    std::map<juce::String, float> values;
+
+    for (const auto& line : juce::StringArray::fromLines (run.exporting.output))
+        if (line.startsWith ("reopened "))
+            values[line.substring (9).upToLastOccurrenceOf (" ", false, false)]
+                = line.fromLastOccurrenceOf (" ", false, false).getFloatValue();
+
+    return values;
+}
+
+const Settings widthZero { "width 0 %", 120.0f, 24, 0.0f, false };
+
+// The export without the plug-in, one at each compared setting, one of a
+// session saved with the earlier description, and one with the width automated;
+// the processes run side by side.
 class ArdourExports : public ::testing::Test
 {
 protected:
@@ -300,6 +361,9 @@ protected:
         for (const auto& setting : comparedSettings)
             jobs.push_back ({ setting.name, &setting });
 
+        jobs.push_back ({ "saved with patch properties", &comparedSettings[1], true });
+        jobs.push_back ({ "width automated", &comparedSettings[0], false, true });
+
         std::vector<std::future<ArdourRun>> started;
 
         for (const auto& job : jobs)
@@ -307,22 +371,53 @@ protected:
 
         unprocessed = started.front().get();
 
-        for (size_t i = 1; i < started.size(); ++i)
+        for (size_t i = 1; i <= std::size (comparedSettings); ++i)
             processed.push_back (started[i].get());
+
+        savedWithPatchProperties = started[std::size (comparedSettings) + 1].get();
+        automated = started[std::size (comparedSettings) + 2].get();
+        ASSERT_TRUE (unprocessed.exitedCleanly() && unprocessed.audio.has_value()) << unprocessed.describe();
+        ASSERT_TRUE (writeWav (inputFile.getFile(), *unprocessed.audio, 48000.0));
     }
 
     static void TearDownTestSuite()
     {
         unprocessed = {};
         processed.clear();
+        savedWithPatchProperties = {};
+        automated = {};
     }
 
-    static ArdourRun unprocessed;
+    // The renderer's output at the setting, for the export without the plug-in
+    // as it is.
+    static std::optional<juce::AudioBuffer<float>> rendered (const Settings& setting)
+    {
+        return renderWithTheRenderer (inputFile.getFile(), setting);
+    }
+
+    // The export equals the renderer's at the setting, and differs from the input.
+    static void expectTheRenderersOutput (const ArdourRun& run, const Settings& setting)
+    {
+        // An export of a process that crashed may hold damaged frames.
+        ASSERT_TRUE (run.exitedCleanly() && run.audio.has_value()) << run.describe();
+        const auto expected = rendered (setting);
+        ASSERT_TRUE (expected.has_value());
+
+        const auto lags = matchingLags (*run.audio, *expected);
+        ASSERT_EQ (lags.size(), 1u) << "the export equals the renderer's output at " << lags.size() << " lags";
+        std::cout << "[ figures  ] " << setting.name << ": equal at a lag of " << lags[0] << " samples\n";
+        EXPECT_GT (differingSamples (*run.audio, *unprocessed.audio, silentSamples), (exportedSamples - silentSamples) / 2)
+            << "the plug-in left the audio as it was";
+    }
+
+    static ArdourRun unprocessed, savedWithPatchProperties, automated;
     static std::vector<ArdourRun> processed; // in the order of comparedSettings
+    static juce::TemporaryFile inputFile;
 };
 
-ArdourRun ArdourExports::unprocessed;
+ArdourRun ArdourExports::unprocessed, ArdourExports::savedWithPatchProperties, ArdourExports::automated;
 std::vector<ArdourRun> ArdourExports::processed;
+juce::TemporaryFile ArdourExports::inputFile { ".wav" };
 
 TEST_F (ArdourExports, EveryRunExitsCleanly)
 {
@@ -330,32 +425,32 @@ TEST_F (ArdourExports, EveryRunExitsCleanly)
 
     for (size_t i = 0; i < processed.size(); ++i)
         EXPECT_TRUE (processed[i].exitedCleanly()) << comparedSettings[i].name << ": " << processed[i].describe();
+
+    EXPECT_TRUE (savedWithPatchProperties.exitedCleanly()) << savedWithPatchProperties.describe();
+    EXPECT_TRUE (automated.exitedCleanly()) << automated.describe();
 }
 
-TEST_F (ArdourExports, ShowsTheFourParametersAsPropertyControls)
+// Each parameter once, as a control named after its port; no property controls.
+TEST_F (ArdourExports, ShowsEachParameterOnceAsAControl)
 {
-    juce::StringArray properties;
+    std::map<juce::String, int> shown;
 
     for (const auto& line : juce::StringArray::fromLines (processed.front().making.output))
-        if (line.startsWith ("control 8 ")) // the script prints the type and the control's name
-            properties.add (line.fromLastOccurrenceOf (" ", false, false));
+        if (line.startsWith ("control ")) // the script prints the type and the control's name
+            ++shown[line.fromFirstOccurrenceOf (" ", false, false).fromFirstOccurrenceOf (" ", false, false)];
 
-    properties.sort (false);
-    EXPECT_EQ (properties.joinIntoString (", "), "property-" + pluginUri + ":freq, property-" + pluginUri + ":listen, "
-                                                  "property-" + pluginUri + ":slope, property-" + pluginUri + ":width")
-        << processed.front().making.output;
+    for (const auto* name : portNames)
+        EXPECT_EQ (shown[name], 1) << name << "\n" << processed.front().making.output;
+
+    for (const auto& [name, count] : shown)
+        EXPECT_FALSE (name.contains (pluginUri)) << "a property control: " << name;
 }
 
 TEST_F (ArdourExports, EachExportEqualsTheRenderersOutputAtItsSetting)
 {
-    ASSERT_TRUE (unprocessed.exitedCleanly() && unprocessed.audio.has_value()) << unprocessed.describe();
     const auto& input = *unprocessed.audio;
     ASSERT_EQ (input.getNumChannels(), 2);
     ASSERT_EQ (input.getNumSamples(), exportedSamples);
-
-    // The renderer reads the export without the plug-in as it is.
-    const juce::TemporaryFile inputFile (".wav");
-    ASSERT_TRUE (writeWav (inputFile.getFile(), input, 48000.0));
     juce::AudioBuffer<float> silence (2, exportedSamples);
     silence.clear();
     EXPECT_GT (differingSamples (input, silence, 0), (exportedSamples - silentSamples) * 9 / 10) << "the test signal is missing";
@@ -363,18 +458,56 @@ TEST_F (ArdourExports, EachExportEqualsTheRenderersOutputAtItsSetting)
     for (size_t i = 0; i < processed.size(); ++i)
     {
         SCOPED_TRACE (comparedSettings[i].name);
-        // An export of a process that crashed may hold damaged frames.
-        ASSERT_TRUE (processed[i].exitedCleanly() && processed[i].audio.has_value()) << processed[i].describe();
-        const auto& output = *processed[i].audio;
-        const auto expected = renderWithTheRenderer (inputFile.getFile(), comparedSettings[i]);
-        ASSERT_TRUE (expected.has_value());
-
-        const auto lags = matchingLags (output, *expected);
-        ASSERT_EQ (lags.size(), 1u) << "the export equals the renderer's output at " << lags.size() << " lags";
-        std::cout << "[ figures  ] " << comparedSettings[i].name << ": equal at a lag of " << lags[0] << " samples\n";
-        EXPECT_GT (differingSamples (output, input, silentSamples), (exportedSamples - silentSamples) / 2)
-            << "the plug-in left the audio as it was";
+        expectTheRenderersOutput (processed[i], comparedSettings[i]);
     }
+}
+
+// Reopened, the session's controls show the values it was saved with.
+TEST_F (ArdourExports, ReopenedSessionsShowTheirValuesInArdoursControls)
+{
+    for (size_t i = 0; i < processed.size(); ++i)
+    {
+        SCOPED_TRACE (comparedSettings[i].name);
+        const auto values = reopenedValues (processed[i]);
+
+        for (size_t p = 0; p < std::size (portNames); ++p)
+        {
+            const auto shown = values.find (portNames[p]);
+            ASSERT_NE (shown, values.end()) << portNames[p] << "\n" << processed[i].exporting.output;
+            EXPECT_NEAR (shown->second, plainValues (comparedSettings[i])[p], 1.0e-3f) << portNames[p];
+        }
+    }
+}
+
+// Reopened with the built plug-in, whose control ports the session has no
+// values for, the plug-in keeps the values of its saved state: Ardour sets the
+// ports to their defaults, which the plug-in takes as not set.
+TEST_F (ArdourExports, ASessionSavedWithPatchPropertiesReopensWithItsValues)
+{
+    expectTheRenderersOutput (savedWithPatchProperties, comparedSettings[1]);
+
+    for (const auto& [name, value] : reopenedValues (savedWithPatchProperties))
+        std::cout << "[ figures  ] reopened, Ardour's control " << name << " reads " << value << "\n";
+}
+
+// The width's automation steps from 100 % to 0 % at a sample: before it the
+// export is the renderer's at the defaults, and once the processor's 50 ms glide
+// has ended, the renderer's at 0 %, at the same lag.
+TEST_F (ArdourExports, TheWidthsAutomationChangesTheOutputWhereItSteps)
+{
+    ASSERT_TRUE (automated.exitedCleanly() && automated.audio.has_value()) << automated.describe();
+    const auto atDefaults = rendered (comparedSettings[0]);
+    const auto atZero = rendered (widthZero);
+    ASSERT_TRUE (atDefaults.has_value() && atZero.has_value());
+
+    const auto before = matchingLags (*automated.audio, *atDefaults, silentSamples, widthStep);
+    ASSERT_EQ (before.size(), 1u) << "before the step, equal to the renderer's at the defaults at " << before.size() << " lags";
+
+    constexpr int glide = 2400;
+    const auto after = matchingLags (*automated.audio, *atZero, widthStep + glide, exportedSamples);
+    EXPECT_EQ (after, before) << "after the step, equal to the renderer's at 0 % at other lags";
+    EXPECT_GT (differingSamples (*atZero, *atDefaults, widthStep + glide), (exportedSamples - widthStep - glide) / 2)
+        << "the two settings give the same audio";
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 -- Run by Ardour's headless Lua interpreter after a prologue that sets:
 --   session_dir  a folder for the new session
 --   plugin       nil, or { id = ..., type = "LV2" or "VST3" }: the plug-in to insert
---   values       nil, or { freq = ..., slope = ..., ... }: plain values for the
---                plug-in's property controls
+--   values       nil, or { [name] = value, ... }: plain values for the plug-in's
+--                controls, by the names Ardour gives them
+--   automation   nil, or { control = name, points = { { sample, value }, ... } }:
+--                the control's automation, played, each value holding until the next
 -- Makes a session with one stereo track, the test signal and then the plug-in,
 -- saves it and ends the process; export-session.lua exports it in another.
 -- Ardour 7.3 can corrupt its own heap when a process that has set a property
@@ -19,24 +21,30 @@ local signal = ARDOUR.LuaAPI.new_luaproc (Session, "Sumfloor Test Signal")
 assert (not signal:isnil (), "the test signal script is not installed")
 track:add_processor_by_index (signal, 0, nil, true)
 
--- The plug-in's parameters are its property controls, named after the
--- parameter's URI; the index-based calls reach only the wrapper's control ports.
-local function property_controls (inserted)
+-- The plug-in's controls by their names: its control ports (named after the
+-- ports) and any property controls (named after the property's URI).
+local function plugin_controls (inserted)
 	local automatable = inserted:to_plugininsert ():to_automatable ()
-	-- ARDOUR::PluginPropertyAutomation, which Ardour 7's bindings leave unnamed.
-	local plugin_property = ARDOUR.AutomationType.PluginPropertyAutomation or 8
 	local controls = {}
 
 	for parameter in automatable:all_automatable_params ():iter () do
 		local control = automatable:automation_control (parameter, false)
 		print ("control", parameter:type (), control:name ())
-
-		if parameter:type () == plugin_property then
-			controls[control:name ():match (":(%w+)$")] = control
-		end
+		controls[control:name ()] = control
 	end
 
 	return controls
+end
+
+local function automate (control, points)
+	local list = control:alist ()
+	list:set_interpolation (Evoral.InterpolationStyle.Discrete)
+
+	for _, point in ipairs (points) do
+		list:add (Temporal.timepos_t (point[1]), point[2], false, false)
+	end
+
+	control:set_automation_state (ARDOUR.AutoState.Play)
 end
 
 if plugin then
@@ -52,11 +60,16 @@ if plugin then
 	assert (not inserted:isnil (), "no " .. plugin.type .. " plug-in " .. plugin.id)
 	track:add_processor_by_index (inserted, 1, nil, true)
 
-	local controls = property_controls (inserted)
+	local controls = plugin_controls (inserted)
 
-	for id, value in pairs (values or {}) do
-		assert (controls[id], "no property control for " .. id)
-		controls[id]:set_value (value, PBD.GroupControlDisposition.NoGroup)
+	for name, value in pairs (values or {}) do
+		assert (controls[name], "no control " .. name)
+		controls[name]:set_value (value, PBD.GroupControlDisposition.NoGroup)
+	end
+
+	if automation then
+		assert (controls[automation.control], "no control " .. automation.control)
+		automate (controls[automation.control], automation.points)
 	end
 
 	-- The values reach the plug-in in the engine's next cycle, which may have
