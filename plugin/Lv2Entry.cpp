@@ -385,6 +385,89 @@ private:
     std::vector<uint64_t> events = std::vector<uint64_t> (eventBufferBytes / sizeof (uint64_t));
 };
 
+// The host's enabled switch (lv2:enabled), faded: the framework is always given
+// 1, so that the processor runs on and its filters follow the input, and the
+// output moves between the input and the processed audio over 20 ms whenever
+// the switch turns. The framework's own switch would go from the input to audio
+// that its filters, stopped while bypassed, compute from a state long past: a
+// step up to the size of the side content they remove. At 0 the output is the
+// input, bit for bit, and at 1 the processed audio; the first run starts at the
+// switch's position, with no fade. A value that is not a number is ignored.
+class EnabledFade
+{
+public:
+    EnabledFade (double sampleRate, uint32_t longestRun)
+        : step (1.0f / (float) std::max (1.0, sampleRate * fadeSeconds))
+    {
+        for (auto& channel : dry)
+            channel.resize (longestRun);
+    }
+
+    // The channels faded: the plug-in is stereo.
+    static constexpr size_t channels = 2;
+
+    // What the framework's own switch is connected to.
+    float* processing() noexcept { return &alwaysOn; }
+
+    void connect (const float* port) noexcept { enabled = port; }
+
+    // Before the framework runs a part: a copy of its input, where the output
+    // needs it. The host may give one buffer for an input and an output.
+    void keepInput (const float* const* inputs, uint32_t samples) noexcept
+    {
+        if (enabled != nullptr && ! std::isnan (*enabled))
+            target = *enabled > 0.5f ? 1.0f : 0.0f;
+
+        if (std::isnan (gain))
+            gain = target;
+
+        if (gain == 1.0f && target == 1.0f)
+            return;
+
+        for (size_t channel = 0; channel < dry.size(); ++channel)
+            if (inputs[channel] != nullptr)
+                std::copy (inputs[channel], inputs[channel] + samples, dry[channel].begin());
+    }
+
+    // After it: the output faded from or to the input kept.
+    void fadeOutput (float* const* outputs, uint32_t samples) noexcept
+    {
+        if (gain == 1.0f && target == 1.0f)
+            return;
+
+        auto gainAt = gain;
+
+        for (size_t channel = 0; channel < dry.size(); ++channel)
+        {
+            if (outputs[channel] == nullptr)
+                continue;
+
+            gainAt = gain;
+
+            for (uint32_t i = 0; i < samples; ++i)
+            {
+                gainAt = target > gainAt ? std::min (target, gainAt + step) : std::max (target, gainAt - step);
+                const auto input = dry[channel][i];
+                outputs[channel][i] = gainAt == 0.0f ? input
+                                    : gainAt == 1.0f ? outputs[channel][i]
+                                                     : input + gainAt * (outputs[channel][i] - input);
+            }
+        }
+
+        gain = gainAt;
+    }
+
+private:
+    static constexpr double fadeSeconds = 0.02;
+
+    const float step;
+    std::array<std::vector<float>, channels> dry;
+    const float* enabled = nullptr;
+    float alwaysOn = 1.0f;
+    float target = 1.0f;
+    float gain = std::nanf ("");
+};
+
 // One instance: the framework's, the parameters' ports, and the host's
 // connections of the ports that a split run moves (the audio ports and the two
 // event sequences). The framework is given an empty input sequence and an output
@@ -392,7 +475,7 @@ private:
 class Instance
 {
 public:
-    Instance (LV2_Handle frameworkInstance, uint32_t blockLength, const LV2_URID_Map& map,
+    Instance (LV2_Handle frameworkInstance, double sampleRate, uint32_t blockLength, const LV2_URID_Map& map,
               std::unique_ptr<OwnUridMap> mapOfItsOwn)
         : ownMap (std::move (mapOfItsOwn)),
           framework (frameworkDescriptor()),
@@ -400,10 +483,13 @@ public:
           longestRun (blockLength),
           eventsInPort ((uint32_t) ports.getPortIndexFor (PortKind::seqInput)),
           eventsOutPort ((uint32_t) ports.getPortIndexFor (PortKind::seqOutput)),
+          enabledPort ((uint32_t) ports.getPortIndexFor (PortKind::enabledInput)),
           audio ((size_t) ports.getMaxAudioPortIndex(), nullptr),
-          parameters (map)
+          parameters (map),
+          enabled (sampleRate, blockLength)
     {
         noEvents.atom = { sizeof (LV2_Atom_Sequence_Body), map.map (map.handle, LV2_ATOM__Sequence) };
+        framework.connect_port (instance, enabledPort, enabled.processing());
     }
 
     ~Instance() { framework.cleanup (instance); }
@@ -420,6 +506,8 @@ public:
 
         if (port == eventsInPort)
             hostEventsIn = static_cast<const LV2_Atom_Sequence*> (data);
+        else if (port == enabledPort)
+            enabled.connect (static_cast<const float*> (data));
         else if (port == eventsOutPort)
             hostEventsOut = static_cast<LV2_Atom_Sequence*> (data);
         else
@@ -444,7 +532,7 @@ public:
         {
             framework.connect_port (instance, eventsInPort, const_cast<LV2_Atom_Sequence*> (eventsIn));
             framework.connect_port (instance, eventsOutPort, eventsOut);
-            framework.run (instance, samples);
+            runFramework (0, samples);
             parameters.publish();
             return;
         }
@@ -454,7 +542,7 @@ public:
         for (uint32_t offset = 0; offset < samples; offset += longestRun)
         {
             connectPartsPorts (offset, capacity);
-            framework.run (instance, std::min (longestRun, samples - offset));
+            runFramework (offset, std::min (longestRun, samples - offset));
 
             if (offset > 0)
                 appendPartsEvents (offset);
@@ -465,6 +553,24 @@ public:
     }
 
 private:
+    // The framework's run of the samples from the offset on, faded by the switch.
+    void runFramework (uint32_t offset, uint32_t samples) noexcept
+    {
+        std::array<float*, EnabledFade::channels> inputs {}, outputs {};
+
+        for (size_t channel = 0; channel < inputs.size() && channel < (size_t) ports.numInputs; ++channel)
+        {
+            const auto in = audio[(size_t) ports.getPortIndexForAudioInput ((int) channel)];
+            const auto out = audio[(size_t) ports.getPortIndexForAudioOutput ((int) channel)];
+            inputs[channel] = in != nullptr ? in + offset : nullptr;
+            outputs[channel] = out != nullptr ? out + offset : nullptr;
+        }
+
+        enabled.keepInput (inputs.data(), samples);
+        framework.run (instance, samples);
+        enabled.fadeOutput (outputs.data(), samples);
+    }
+
     // This run's sequences: the ports' events, else the host's, else none; the
     // host's output sequence, else the instance's own, emptied.
     void chooseSequences() noexcept
@@ -534,9 +640,10 @@ private:
     const LV2_Handle instance;
     const uint32_t longestRun;
     const PortIndices ports = portIndices();
-    const uint32_t eventsInPort, eventsOutPort;
+    const uint32_t eventsInPort, eventsOutPort, enabledPort;
     std::vector<float*> audio;
     ParameterPorts parameters;
+    EnabledFade enabled;
     const LV2_Atom_Sequence* hostEventsIn = nullptr;
     LV2_Atom_Sequence* hostEventsOut = nullptr;
     std::vector<uint64_t> ownEventsOut = std::vector<uint64_t> (eventBufferBytes / sizeof (uint64_t));
@@ -566,7 +673,7 @@ LV2_Handle instantiate (const LV2_Descriptor*, double sampleRate, const char* bu
     if (framework == nullptr)
         return nullptr;
 
-    return new Instance (framework, blockLength, map, std::move (ownMap));
+    return new Instance (framework, sampleRate, blockLength, map, std::move (ownMap));
 }
 
 const LV2_State_Interface& frameworkState()

@@ -27,6 +27,7 @@
 
 #include <cstdarg>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -347,7 +348,8 @@ struct LilvHost : ::testing::TestWithParam<HostProfile>
     std::optional<Processed> process (const HostProfile& profile, const Settings* settings,
                                       juce::AudioBuffer<float> audio, uint32_t runLength,
                                       const std::vector<Property>& restored = {},
-                                      const std::map<std::string, float>& portValues = {})
+                                      const std::map<std::string, float>& portValues = {},
+                                      const std::function<void (int start, std::vector<Ports::Control>&)>& beforeRun = {})
     {
         const HostFeatures features (map, profile);
         auto* instance = lilv_plugin_instantiate (plugin, sampleRate, features.get());
@@ -380,6 +382,9 @@ struct LilvHost : ::testing::TestWithParam<HostProfile>
         for (int start = 0; start < audio.getNumSamples(); start += (int) runLength)
         {
             const auto length = juce::jmin ((int) runLength, audio.getNumSamples() - start);
+
+            if (beforeRun)
+                beforeRun (start, controls);
 
             for (size_t channel = 0; channel < 2; ++channel)
             {
@@ -624,6 +629,66 @@ TEST_P (LilvHost, WithTheEnabledPortAtZeroGivesTheInputBack)
     const auto bypassed = process (GetParam(), nullptr, signal, GetParam().runLength, {}, ports);
     ASSERT_TRUE (bypassed.has_value());
     EXPECT_EQ (differingSamples (bypassed->audio, signal, 0), 0);
+}
+
+// The largest change from one sample to the next in either channel, over the
+// samples from `from` to `to`.
+float largestStep (const juce::AudioBuffer<float>& audio, int from, int to)
+{
+    float largest = 0.0f;
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = juce::jmax (1, from); i < juce::jmin (to, audio.getNumSamples()); ++i)
+            largest = juce::jmax (largest, std::abs (audio.getSample (channel, i) - audio.getSample (channel, i - 1)));
+
+    return largest;
+}
+
+// The host's enabled switch turns without a click, to 0 and back to 1: the
+// output moves between the processed audio and the input with no step larger
+// than twice the input's largest. A signal of two sines, so that steps mean
+// edges, the low one all side content, which the processing removes: a hard
+// switch steps by up to its size, 14 times the input's largest step (the
+// framework's own switch did, going back to processing from filters stopped
+// while bypassed). The switch goes back at four run starts, which meet the low
+// sine at different phases.
+TEST_P (LilvHost, TurnsTheEnabledSwitchWithoutAStep)
+{
+    const auto& profile = GetParam();
+    const auto length = (int) (3 * sampleRate);
+    juce::AudioBuffer<float> sines (2, length);
+
+    for (int i = 0; i < length; ++i)
+    {
+        const auto low = 0.4 * std::sin (juce::MathConstants<double>::twoPi * 60.0 * i / sampleRate);
+        const auto high = 0.2 * std::sin (juce::MathConstants<double>::twoPi * 1000.0 * i / sampleRate);
+        sines.setSample (0, i, (float) (high + low));
+        sines.setSample (1, i, (float) (high - low));
+    }
+
+    const auto inputsStep = largestStep (sines, 1, length);
+    const auto run = (int) profile.runLength;
+    const auto firstRunAfterOneSecond = (int) sampleRate / run * run + run;
+
+    for (int k = 0; k < 4; ++k)
+    {
+        const auto backAt = firstRunAfterOneSecond + k * run;
+        SCOPED_TRACE ("processing again at sample " + std::to_string (backAt));
+        const auto setEnabled = [&] (int start, std::vector<Ports::Control>& controls)
+        {
+            for (auto& control : controls)
+                if (control.symbol == "enabled")
+                    control.value = start >= run && start < backAt ? 0.0f : 1.0f;
+        };
+
+        const auto actual = process (profile, nullptr, sines, profile.runLength, {}, {}, setEnabled);
+        ASSERT_TRUE (actual.has_value());
+        EXPECT_EQ (differingSamples (actual->audio, sines, backAt - run) - differingSamples (actual->audio, sines, backAt), 0)
+            << "the run before was not bypassed";
+        EXPECT_LE (largestStep (actual->audio, run - 1, run + (int) sampleRate / 10), 2.0f * inputsStep) << "turning to 0";
+        EXPECT_LE (largestStep (actual->audio, backAt - 1, backAt + (int) sampleRate / 10), 2.0f * inputsStep) << "turning to 1";
+        EXPECT_GT (differingSamples (actual->audio, sines, backAt), (length - backAt) / 2) << "it does not process again";
+    }
 }
 
 // The extensions the entry answers: the state interface, which it wraps to take
