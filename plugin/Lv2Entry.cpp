@@ -1,6 +1,6 @@
 // The LV2 library's two entry points, lv2_descriptor and lv2ui_descriptor: the
-// framework's descriptors with an instantiate and a run of this plug-in's own in
-// front of them.
+// framework's descriptors with an instantiate, a run and a UI of this plug-in's
+// own in front of them.
 //
 // The framework's instantiate (JUCE 7.0.5 and 8.0.6 alike) returns no instance
 // when the host does not promise bounded blocks (buf-size:boundedBlockLength),
@@ -10,15 +10,23 @@
 // block length from any numeric option, falls back on the nominal block length
 // and then on a default, and hands the framework the promise and the maximum in a
 // form it accepts. It keeps the promise itself: a run longer than the prepared
-// maximum goes to the framework as runs of at most that many samples. Everything
-// else reaches the framework as the host sent it.
+// maximum goes to the framework as runs of at most that many samples.
+//
+// The framework describes the parameters as patch properties alone; the build
+// describes them as control ports too (Lv2ControlPorts.cpp), which this entry
+// reads and hands to the framework as its own parameter messages, and to which
+// its UI writes the editor's changes. It gives the framework the event sequences
+// and the URID map that hosts of audio and control ports alone do not, and fades
+// the host's enabled switch. It answers only the extensions it wraps or has
+// checked.
 //
 // The framework's LV2 client is compiled here, as part of this file, with its two
 // descriptor functions renamed and not exported, so that the library exports
 // these in their place (plugin/CMakeLists.txt keeps the framework's own copy of
 // the file out of the build). This file is the one place that depends on the
-// framework's LV2 internals: the order of its ports, and the handle that its UI
-// takes to be its plug-in instance.
+// framework's LV2 internals: the order of its ports, the handle that its UI
+// takes to be its plug-in instance, its UI's window with the editor inside, and
+// the URI of its helper's extension.
 
 #include <lv2/core/lv2.h>
 #include <lv2/ui/ui.h>
