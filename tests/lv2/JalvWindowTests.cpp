@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <iterator>
@@ -220,6 +221,79 @@ TEST (JalvWindow, TheHostsPortValueMovesTheEditorsMarker)
     const auto shown = jalvsEditor ({ 1.0f, editorWidth, editorHeight }, { "freq=400" }, movedMarker);
     ASSERT_TRUE (showsThePaintedEditor (shown)) << "no window showed the editor painted";
     EXPECT_FALSE (showsTheMarker (shown)) << "the marker stayed at the default crossover";
+}
+
+// jalv's console, on a JACK server of the test's own, with the control ports
+// set as given and the commands written to its input; what it printed, once it
+// has run (it ends at the end of its input). Empty when it never reached the
+// plug-in's controls.
+std::string jalvsConsole (const std::vector<std::string>& controls, const std::string& commands)
+{
+    const auto server = "sumfloor-console-" + std::to_string (getpid());
+    setenv ("JACK_DEFAULT_SERVER", server.c_str(), 1);
+    setenv ("JACK_NO_START_SERVER", "1", 1);
+    ChildProgram jack ({ SUMFLOOR_JACKD, "--no-realtime", "--name", server, "-d", "dummy", "-r", "48000", "-p", "256" });
+
+    std::string command = "{ printf '" + commands + "'; sleep 2; } | " SUMFLOOR_JALV_CONSOLE " -n " + server + "-jalv";
+
+    for (const auto& control : controls)
+        command += " -c " + control;
+
+    command += " " + pluginUri + " 2>&1";
+
+    // jalv ends at once while the server does not accept clients yet (1.6.6
+    // with a segmentation fault of its own, with the LV2 project's example
+    // amplifier too).
+    for (int attempt = 0; attempt < 40; ++attempt)
+    {
+        std::string output;
+
+        if (auto* pipe = popen (command.c_str(), "r"))
+        {
+            char chunk[4096];
+
+            for (size_t n; (n = std::fread (chunk, 1, sizeof (chunk), pipe)) > 0;)
+                output.append (chunk, n);
+
+            pclose (pipe);
+        }
+
+        if (output.find ("Sample rate:") != std::string::npos)
+            return output;
+
+        juce::Thread::sleep (200);
+    }
+
+    return {};
+}
+
+size_t occurrences (const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+
+    for (auto at = text.find (part); at != std::string::npos; at = text.find (part, at + 1))
+        ++count;
+
+    return count;
+}
+
+// jalv's generic controls: the four parameters, each once, at the values set
+// with -c (jalv lists them at start and on "controls"), and none of the ports
+// the framework hides from generic controls.
+TEST (JalvConsole, ListsEachParameterOnceAtTheValuesSet)
+{
+    const auto output = jalvsConsole ({ "freq=250", "slope=2", "width=150" }, "controls\\n");
+    ASSERT_FALSE (output.empty()) << "jalv did not run: no JACK server, or no plug-in at LV2_PATH";
+    // The answer to "controls": from the first prompt to the next.
+    const auto prompt = output.find ("> ");
+    ASSERT_NE (prompt, std::string::npos) << output;
+    const auto listed = output.substr (prompt + 2, output.find ("> ", prompt + 2) - prompt - 2);
+
+    for (const auto* line : { "freq = 250.000000", "slope = 2.000000", "width = 150.000000", "listen = 0.000000" })
+        EXPECT_EQ (occurrences (listed, line), 1u) << line << " in:\n" << output;
+
+    for (const auto* hidden : { "enabled", "freeWheeling", "latency" })
+        EXPECT_EQ (occurrences (listed, hidden), 0u) << hidden << " in:\n" << output;
 }
 
 } // namespace
