@@ -239,6 +239,44 @@ void addSixtyFiveThousandNotes (const juce::File& aiff)
     appendChunk (aiff, "COMT", notes.getMemoryBlock());
 }
 
+// A chunk of 28 bytes of text after the audio, which ends the file.
+void appendListChunk (const juce::File& target)
+{
+    appendChunk (target, "LIST", juce::MemoryBlock ("INFOICMT\x10\0\0\0a take, mastered", 28));
+}
+
+void claimFourThousandMoreBytesBeforeAList (const juce::File& wav)
+{
+    appendListChunk (wav);
+    patchFile (wav, chunkData (wav, "data") - 4, littleEndian (4800 * 6 + 4000, 4));
+}
+
+void claimAHundredMoreFramesBeforeAComment (const juce::File& aiff)
+{
+    appendChunk (aiff, "COMT", juce::MemoryBlock ("\0\0", 2)); // no notes
+    patchFile (aiff, chunkData (aiff, "COMM") + 2, bigEndian (4900));
+}
+
+void claimTwoToThe31Frames (const juce::File& aiff)
+{
+    patchFile (aiff, chunkData (aiff, "COMM") + 2, bigEndian (0x80000000u));
+}
+
+void claimAllOnesOfSoundDataBeforeAMarker (const juce::File& aiff)
+{
+    appendChunk (aiff, "MARK", juce::MemoryBlock ("\0\0", 2)); // no markers
+    patchFile (aiff, chunkData (aiff, "SSND") - 4, bigEndian (0xffffffffu));
+    patchFile (aiff, chunkData (aiff, "COMM") + 2, bigEndian (0xffffffffu));
+}
+
+void keepNoFrames (const juce::File& wav)
+{
+    juce::MemoryBlock data;
+    ASSERT_TRUE (wav.loadFileAsData (data));
+    data.setSize ((size_t) chunkData (wav, "data"));
+    ASSERT_TRUE (wav.replaceWithData (data.getData(), data.getSize()));
+}
+
 class LyingInput : public RendererTest, public ::testing::WithParamInterface<LyingInputCase> {};
 
 // The file renders up to its last real frame, exactly as the processor renders
@@ -282,8 +320,79 @@ TEST_P (LyingInput, RendersWhatTheFileHoldsAndSaysSo)
 INSTANTIATE_TEST_SUITE_P (Renderer, LyingInput, ::testing::Values (
     LyingInputCase { "WavDataSizeAllOnes", "lying.wav", claimFourGigabytesOfData, "holds 4800 frames of the", true, 4800 },
     LyingInputCase { "WavCutShort", "cut.wav", cutTheLastThousandFrames, "holds 3800 frames of the 4800 its header claims", true, 3800 },
+    LyingInputCase { "WavHoldsNoFrames", "empty.wav", keepNoFrames, "holds 0 frames of the 4800 its header claims", true, 0 },
     LyingInputCase { "FlacTotalSamplesAllOnes", "lying.flac", claimTwoToThe36Samples, "holds 4800 frames of the ", true, 4800 },
-    LyingInputCase { "AiffWith65535Notes", "notes.aiff", addSixtyFiveThousandNotes, "was not copied: 196607 entries", false, 4800 }),
+    LyingInputCase { "AiffWith65535Notes", "notes.aiff", addSixtyFiveThousandNotes, "was not copied: 196607 entries", false, 4800 },
+    LyingInputCase { "WavDataClaimsMoreBeforeAList", "list.wav", claimFourThousandMoreBytesBeforeAList,
+                     "holds 4800 frames of the 5466 its header claims", true, 4800 },
+    LyingInputCase { "AiffFramesClaimMoreBeforeAComment", "comment.aiff", claimAHundredMoreFramesBeforeAComment,
+                     "holds 4800 frames of the 4900 its header claims", true, 4800 },
+    LyingInputCase { "AiffClaimsTwoToThe31Frames", "huge.aiff", claimTwoToThe31Frames,
+                     "holds 4800 frames of the 2147483648 its header claims", true, 4800 },
+    LyingInputCase { "AiffSoundDataAllOnesBeforeAMarker", "marker.aiff", claimAllOnesOfSoundDataBeforeAMarker,
+                     "holds 4800 frames of the 4294967295 its header claims", true, 4800 }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+// A float WAV with one non-finite sample, rendered at a block size.
+struct NonFiniteCase
+{
+    const char* name;
+    float value;
+    int frame;
+    int block;
+};
+
+void PrintTo (const NonFiniteCase& testCase, std::ostream* stream) { *stream << testCase.name; }
+
+class NonFiniteInput : public RendererTest, public ::testing::WithParamInterface<NonFiniteCase> {};
+
+// The block that holds the sample comes out as silence, never as NaN; the
+// blocks before it are the processor's output of the clean file, to the bit,
+// and the blocks after it are finite and carry the audio again.
+TEST_P (NonFiniteInput, ItsBlockGoesOutAsSilence)
+{
+    const auto& testCase = GetParam();
+    constexpr int frames = 4800;
+    const auto clean = testMaterial (48000.0, frames);
+    auto poisoned = clean;
+    poisoned.setSample (1, testCase.frame, testCase.value);
+    writeAudio (file ("in.wav"), poisoned, 48000.0, 32);
+
+    auto arguments = juce::StringArray { file ("in.wav").getFullPathName(), file ("out.wav").getFullPathName() };
+    arguments.addArray ({ "--block", juce::String (testCase.block) });
+    const auto outcome = runRenderer (arguments);
+    ASSERT_EQ (outcome.exitCode, 0) << outcome.err;
+
+    const auto rendered = readAudio (file ("out.wav"));
+    ASSERT_TRUE (rendered.has_value());
+    ASSERT_EQ (rendered->audio.getNumSamples(), frames);
+    Settings settings;
+    settings.block = testCase.block;
+    const auto reference = processInProcess (clean, 48000.0, settings).audio;
+    const auto blockStart = testCase.frame / testCase.block * testCase.block;
+    const auto blockEnd = juce::jmin (frames, blockStart + testCase.block);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < frames; ++i)
+        {
+            const auto sample = rendered->audio.getSample (channel, i);
+            ASSERT_TRUE (std::isfinite (sample)) << "channel " << channel << " frame " << i;
+
+            const auto expected = i < blockStart ? reference.getSample (channel, i) : 0.0f;
+
+            if (i < blockEnd)
+            {
+                ASSERT_EQ (sample, expected) << "channel " << channel << " frame " << i;
+            }
+        }
+
+    EXPECT_GT (rendered->audio.getMagnitude (blockEnd, frames - blockEnd), 0.1f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Renderer, NonFiniteInput, ::testing::Values (
+    NonFiniteCase { "NaNAtBlock512", std::numeric_limits<float>::quiet_NaN(), 1920, 512 },
+    NonFiniteCase { "InfinityAtBlock4096", std::numeric_limits<float>::infinity(), 2944, 4096 },
+    NonFiniteCase { "MinusInfinityAtABlocksLastFrame", -std::numeric_limits<float>::infinity(), 1023, 512 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 // The renderer started with standard error to a file, for signalling it.

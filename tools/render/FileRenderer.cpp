@@ -172,11 +172,17 @@ public:
             if (const auto written = output.write (block); written.failed())
                 return written;
 
-            progress ((double) (position + held) / (double) reader.lengthInSamples);
+            progress (fractionDone (position + held));
         }
 
         trace.finish (reader.lengthInSamples);
         return juce::Result::ok();
+    }
+
+    // Reading may cut the input's length to the frames done, down to none.
+    double fractionDone (juce::int64 framesDone) const
+    {
+        return reader.lengthInSamples > 0 ? (double) framesDone / (double) reader.lengthInSamples : 1.0;
     }
 
     WidthReadings readings() const
