@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -476,7 +477,47 @@ TEST_F (RendererTest, ASignalEndsTheRunWithinASecond)
     }
 }
 
-// A staged file whose process is gone is removed by the next run into its
+// With --overwrite, a plot that cannot be moved into place once the output has
+// replaced the old one (its path became a folder while the file rendered) fails
+// the file, names the plot, and leaves the new output: never neither file.
+TEST_F (RendererTest, APlotThatCannotBeMovedIntoPlaceLeavesTheOutput)
+{
+    constexpr int frames = 48000 * 16; // long enough at one frame a block to change the plot's path meanwhile
+    writeAudio (file ("long.wav"), testMaterial (48000.0, frames), 48000.0, 24);
+    ASSERT_TRUE (file ("out.wav").replaceWithText ("an earlier take"));
+    ASSERT_TRUE (file ("plot.png").replaceWithText ("an earlier plot"));
+    RunningRenderer renderer ({ file ("long.wav").getFullPathName(), file ("out.wav").getFullPathName(), "--plot",
+                                file ("plot.png").getFullPathName(), "--overwrite", "--block", "1" },
+                              file ("errors.txt"));
+    ASSERT_TRUE (renderer.started);
+
+    // Until the output is being written.
+    const auto rendering = [this]
+    {
+        return juce::RangedDirectoryIterator (folder, false, ".out.wav.sumfloor-*.partial", juce::File::findFiles) != juce::RangedDirectoryIterator();
+    };
+
+    for (int wait = 0; wait < 400 && ! rendering(); ++wait)
+        juce::Thread::sleep (5);
+
+    ASSERT_TRUE (rendering());
+    ASSERT_TRUE (file ("plot.png").deleteFile() && file ("plot.png/inside").create());
+    const auto status = renderer.waitFor (120000.0);
+    ASSERT_TRUE (status.has_value());
+    EXPECT_EQ (*status, 1);
+
+    const auto errors = lines (file ("errors.txt").loadFileAsString());
+    ASSERT_EQ (errors.size(), 1) << errors.joinIntoString ("\n");
+    EXPECT_TRUE (errors[0].startsWith ("sumfloor-render: cannot write " + file ("plot.png").getFullPathName() + ": ")) << errors[0];
+    EXPECT_TRUE (errors[0].endsWith ("(the output " + file ("out.wav").getFullPathName() + " was written)")) << errors[0];
+
+    const auto output = readAudio (file ("out.wav"));
+    ASSERT_TRUE (output.has_value());
+    EXPECT_EQ (output->audio.getNumSamples(), frames);
+}
+
+// A staged file whose process is gone, or has ended and waits as a zombie for
+// its parent (this test) to collect it, is removed by the next run into its
 // folder; one of a process that still runs (this test's) is left alone.
 TEST_F (RendererTest, StagedFilesOfDeadRunsAreRemovedAndThoseOfLiveOnesKept)
 {
@@ -486,19 +527,62 @@ TEST_F (RendererTest, StagedFilesOfDeadRunsAreRemovedAndThoseOfLiveOnesKept)
     ASSERT_TRUE (shortLived.waitForProcessToFinish (5000));
     ASSERT_TRUE (deadPid.containsOnly ("0123456789") && deadPid.isNotEmpty()) << deadPid;
 
+    const auto zombiePid = ::fork();
+
+    if (zombiePid == 0)
+        ::_exit (0);
+
+    ASSERT_GT (zombiePid, 0);
+    siginfo_t ended {};
+    ASSERT_EQ (::waitid (P_PID, (id_t) zombiePid, &ended, WEXITED | WNOWAIT), 0); // ended, not collected
+
     const auto dead = file (".left.wav.sumfloor-" + deadPid + ".partial");
+    const auto zombie = file (".right.wav.sumfloor-" + juce::String (zombiePid) + ".partial");
     const auto live = file (".other.wav.sumfloor-" + juce::String (::getpid()) + ".partial");
     const auto unrelated = file (".notes.sumfloor-12.txt");
 
-    for (const auto& staged : { dead, live, unrelated })
+    for (const auto& staged : { dead, zombie, live, unrelated })
         ASSERT_TRUE (staged.replaceWithText ("partial"));
 
     writeAudio (file ("in.wav"), testMaterial (48000.0, 4800), 48000.0, 24);
-    ASSERT_EQ (runRenderer ({ file ("in.wav").getFullPathName(), file ("out.wav").getFullPathName() }).exitCode, 0);
+    const auto exitCode = runRenderer ({ file ("in.wav").getFullPathName(), file ("out.wav").getFullPathName() }).exitCode;
+    ::waitpid (zombiePid, nullptr, 0);
+    ASSERT_EQ (exitCode, 0);
 
     EXPECT_FALSE (dead.exists());
+    EXPECT_FALSE (zombie.exists());
     EXPECT_TRUE (live.exists());
     EXPECT_TRUE (unrelated.exists());
+}
+
+// --overwrite replaces an output and a plot with files of the same permission
+// bits, whatever they were.
+TEST_F (RendererTest, OverwriteKeepsThePermissionBits)
+{
+    writeAudio (file ("in.wav"), testMaterial (48000.0, 4800), 48000.0, 24);
+
+    for (const auto mode : { 0444, 0600, 0640, 0755 })
+    {
+        SCOPED_TRACE (juce::String::toHexString (mode));
+
+        for (const auto& existing : { file ("out.wav"), file ("plot.png") })
+        {
+            ASSERT_TRUE (existing.replaceWithText ("an earlier take")); // by a rename, whatever its mode
+            ASSERT_EQ (::chmod (existing.getFullPathName().toRawUTF8(), (mode_t) mode), 0);
+        }
+
+        const auto outcome = runRenderer ({ file ("in.wav").getFullPathName(), file ("out.wav").getFullPathName(), "--plot",
+                                            file ("plot.png").getFullPathName(), "--overwrite" });
+        ASSERT_EQ (outcome.exitCode, 0) << outcome.err;
+
+        for (const auto& replaced : { file ("out.wav"), file ("plot.png") })
+        {
+            struct stat status {};
+            ASSERT_EQ (::stat (replaced.getFullPathName().toRawUTF8(), &status), 0);
+            EXPECT_EQ (status.st_mode & 07777, (mode_t) mode) << replaced.getFileName();
+            EXPECT_NE (replaced.loadFileAsString(), "an earlier take") << replaced.getFileName();
+        }
+    }
 }
 
 // Without --overwrite an existing output, read-only or not, is refused and left

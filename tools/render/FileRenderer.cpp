@@ -281,11 +281,10 @@ juce::Result render (const RenderJob& job, SumfloorProcessor& processor, const s
     if (const auto committed = output.commit (*target.format, reader.lengthInSamples, job.overwrite); committed.failed())
         return committed;
 
+    // The output is in place, and an output it replaced is gone: it is kept
+    // whatever happens to the plot, so that the user is never left with neither.
     if (const auto committed = plot.commit (job.overwrite); committed.failed())
-    {
-        job.output.deleteFile();
-        return committed;
-    }
+        return juce::Result::fail (committed.getErrorMessage() + " (the output " + job.output.getFullPathName() + " was written)");
 
     return juce::Result::ok();
 }

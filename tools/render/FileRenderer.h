@@ -60,7 +60,9 @@ using ProgressCallback = std::function<void (double)>;
 
 // Runs the job's input through a SumfloorProcessor of its own into the output
 // file, and draws the plot if the job asks for one. Fails, leaving neither
-// output nor plot, on any error or when cancel becomes true.
+// output nor plot, on any error or when cancel becomes true, but for one: a plot
+// that cannot be moved into place once the output is fails the job and leaves
+// the output written.
 FileReport renderFile (const RenderJob& job, const std::atomic<bool>& cancel, const ProgressCallback& progress);
 
 // The parameter values a processor runs with for the settings.
