@@ -54,7 +54,8 @@ AppliedSettings applyParameters (SumfloorProcessor& processor, const RenderSetti
 }
 
 // The input's bit depth if the format writes it, otherwise the nearest one it
-// writes, the higher of two equally near.
+// writes, the higher of two equally near: also for an output in the input's
+// own format, which may read depths it does not write (FLAC of 8 or 32 bits).
 int bitDepthFor (juce::AudioFormat& format, int inputBits)
 {
     auto best = inputBits;
@@ -113,10 +114,7 @@ OutputFormat outputFormatFor (juce::AudioFormatManager& formats, const juce::Aud
     auto* inputFormat = formatOf (formats, reader);
     jassert (inputFormat != nullptr);
 
-    if (formatName.isEmpty())
-        return { inputFormat, (int) reader.bitsPerSample, reader.metadataValues };
-
-    auto* format = formats.findFormatForFileExtension ("." + formatName);
+    auto* format = formatName.isEmpty() ? inputFormat : formats.findFormatForFileExtension ("." + formatName);
     jassert (format != nullptr);
 
     // Metadata keys are particular to each format, so they go along only within one.
@@ -247,6 +245,9 @@ juce::Result render (const RenderJob& job, SumfloorProcessor& processor, const s
     for (const auto& checked : { checkOutputPath (job.output, *target.format), checkPlotPath (job.plot), checkNotExisting (job) })
         if (checked.failed())
             return checked;
+
+    if (const auto refusal = rateRefusal (*target.format, reader.sampleRate))
+        return juce::Result::fail ("cannot write " + job.output.getFullPathName() + ": " + *refusal);
 
     AudioFileOutput output (job.output);
 
