@@ -180,6 +180,25 @@ INSTANTIATE_TEST_SUITE_P (Renderer, FormatOption, ::testing::Values (
     FormatCase { "Pcm8WavToFlac", ".wav", 8, "flac", "FLAC file", 16 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
+// After "--" every argument is a file, one named like an option too; before
+// it, options may stand anywhere.
+TEST_F (RendererTest, DoubleDashEndsTheOptions)
+{
+    writeAudio (file ("take.wav"), testMaterial (48000.0, 4800), 48000.0, 24);
+    ASSERT_TRUE (file ("take.wav").copyFileTo (file ("--json")));
+    const auto quoted = "'" + folder.getFullPathName() + "'";
+    const auto outcome = runRenderer ({ "--width", "50", "--", "--json", "--plot.wav" }, "cd " + quoted);
+
+    ASSERT_EQ (outcome.exitCode, 0) << outcome.err;
+    EXPECT_TRUE (outcome.out.startsWith ("Low-band width: ")) << outcome.out;
+    const auto rendered = readAudio (file ("--plot.wav"));
+    ASSERT_TRUE (rendered.has_value());
+    Settings narrower;
+    narrower.width = 50.0f;
+    writeAudio (file ("reference.wav"), processInProcess (readAudio (file ("take.wav"))->audio, 48000.0, narrower).audio, 48000.0, 24);
+    expectIdentical (rendered->audio, readAudio (file ("reference.wav"))->audio);
+}
+
 // The rates at the edge of what each format holds are written: the limits that
 // the refusals name are those of the libraries on this machine.
 TEST_F (RendererTest, EachFormatIsWrittenUpToTheLimitItsRefusalNames)
@@ -354,7 +373,7 @@ TEST_F (RendererTest, HelpGivesEveryOptionWithItsRangeAndDefault)
     for (const auto* text : { "--freq HZ", "20 to 500 Hz (default 120)", "--slope", "12, 24 or 48 dB/oct (default 24)",
                               "--width", "0 to 200 % (default 100", "--listen", "--block", "1 to 65536 (default 512)",
                               "--format F", "wav, aiff, flac or ogg", "--out-dir DIR", "--jobs N", "1 to 256",
-                              "--plot FILE", "--json", "WAV, AIFF, FLAC and Ogg Vorbis" })
+                              "--plot FILE", "--plots", "--json", "WAV, AIFF, FLAC and Ogg Vorbis" })
         EXPECT_TRUE (outcome.out.contains (text)) << text;
 }
 
@@ -479,6 +498,9 @@ INSTANTIATE_TEST_SUITE_P (Renderer, BadInput, ::testing::Values (
     BadInputCase { "FormatMissing", { "stereo.wav", "out.wav", "--format" }, "--format needs a value" },
     BadInputCase { "PlotInAMissingFolder", { "stereo.wav", "out.wav", "--plot", "nowhere/plot.png" }, "does not exist" },
     BadInputCase { "PlotNotPng", { "stereo.wav", "out.wav", "--plot", "plot.jpg" }, "must end in .png" },
+    BadInputCase { "PlotOfOneFileWithOutDir", { "stereo.wav", "--plot", "plot.png", "--out-dir", "folder.wav" },
+                   "--plot FILE is for one input; with --out-dir, --plots writes a plot beside each output" },
+    BadInputCase { "PlotsWithoutOutDir", { "stereo.wav", "out.wav", "--plots" }, "--plots is for --out-dir; for one input, --plot FILE writes its plot" },
     BadInputCase { "JobsZero", { "stereo.wav", "out.wav", "--jobs", "0" }, "--jobs 0 is out of range: must be a whole number from 1 to 256" },
     BadInputCase { "JobsFractional", { "stereo.wav", "out.wav", "--jobs", "1.5" }, "from 1 to 256" },
     BadInputCase { "SeveralInputsWithoutOutDir", { "stereo.wav", "stereo.wav", "out.wav" }, "several input files need --out-dir" },

@@ -97,28 +97,36 @@ class Parser
 {
 public:
     Parser (const std::vector<std::string>& argumentsToParse, int defaultJobs)
-        : arguments (argumentsToParse),
-          batch (std::find (arguments.begin(), arguments.end(), "--out-dir") != arguments.end())
+        : arguments (argumentsToParse)
     {
         result.options.jobs = std::clamp (defaultJobs, minJobs, maxJobs);
     }
 
+    // Each argument reads the same wherever it stands: an option's meaning
+    // depends on no other option. After "--" every argument is a path.
     ParseResult run()
     {
         std::vector<std::string> paths;
+        auto optionsEnded = false;
 
         for (position = 0; position < arguments.size() && result.error.empty(); ++position)
         {
             const auto& argument = arguments[position];
 
-            if (argument == "--help" || argument == "-h")
+            if (optionsEnded)
+                paths.push_back (argument);
+            else if (argument == "--")
+                optionsEnded = true;
+            else if (argument == "--help" || argument == "-h")
                 return helpRequested();
-
-            if (argument.rfind ("--", 0) == 0)
+            else if (argument.rfind ("--", 0) == 0)
                 parseOption (argument);
             else
                 paths.push_back (argument);
         }
+
+        if (result.error.empty())
+            checkPlots();
 
         if (result.error.empty())
             assignPaths (paths);
@@ -165,6 +173,8 @@ private:
             readText (option, options.outputDir);
         else if (option == "--plot")
             readPlot (option);
+        else if (option == "--plots")
+            options.plotEach = true;
         else
             result.error = "unknown option " + option + " (see --help)";
     }
@@ -259,15 +269,8 @@ private:
         }
     }
 
-    // With --out-dir each plot goes beside its output, so --plot takes no file.
     void readPlot (const std::string& option)
     {
-        if (batch)
-        {
-            result.options.plotEach = true;
-            return;
-        }
-
         if (const auto value = nextValue (option))
         {
             if (! endsWith (*value, ".png"))
@@ -277,9 +280,21 @@ private:
         }
     }
 
+    // --plot FILE is the plot of one input, --plots those of a batch.
+    void checkPlots()
+    {
+        const auto& options = result.options;
+
+        if (options.isBatch() && ! options.plotPath.empty())
+            result.error = "--plot FILE is for one input; with --out-dir, --plots writes a plot beside each output";
+        else if (! options.isBatch() && options.plotEach)
+            result.error = "--plots is for --out-dir; for one input, --plot FILE writes its plot";
+    }
+
     void assignPaths (const std::vector<std::string>& paths)
     {
         auto& options = result.options;
+        const auto batch = options.isBatch();
 
         if (options.mode == RenderOptions::Mode::generate)
         {
@@ -313,7 +328,6 @@ private:
     }
 
     const std::vector<std::string>& arguments;
-    const bool batch;
     size_t position = 0;
     ParseResult result;
 };
@@ -359,8 +373,8 @@ std::string helpText()
             "  --jobs N        render up to N files at once, " << minJobs << " to " << maxJobs << " (default: the number of\n"
             "                  cores); the outputs are the same whatever N is\n"
             "  --plot FILE     write a PNG plot of the low-band width of input and output over\n"
-            "                  time, as the plug-in's meter shows it; with --out-dir, --plot\n"
-            "                  takes no FILE and writes one beside each output (NAME.png)\n"
+            "                  time, as the plug-in's meter shows it (one input only)\n"
+            "  --plots         with --out-dir, write such a plot beside each output (NAME.png)\n"
             "  --json          print one JSON object per file instead of the readings in words:\n"
             "                  input, output, settings, frames, the two readings, status, error\n"
             "  --overwrite     replace an existing output or plot (in one step, when the new\n"
@@ -369,6 +383,8 @@ std::string helpText()
             "                  whose low band turns from mono to wide after 1.5 s, with stereo\n"
             "                  highs, instead of rendering\n"
             "  --help          show this text\n"
+            "  --              end the options: every argument after it is a file, even one\n"
+            "                  whose name starts with --\n"
             "\n"
             "For each file the low-band width of input and output at its end is printed, in\n"
             "percent (0 mono, 100 equal mid and side energy, 200 no mid energy), and for\n"
