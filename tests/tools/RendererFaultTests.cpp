@@ -309,6 +309,8 @@ TEST_P (LyingInput, RendersWhatTheFileHoldsAndSaysSo)
     ASSERT_TRUE (juce::JSON::parse (outcome.out, report).wasOk()) << outcome.out;
     EXPECT_EQ ((bool) report["truncated"], testCase.truncated);
     EXPECT_EQ ((juce::int64) report["frames"], testCase.framesHeld);
+    EXPECT_EQ (juce::JSON::toString (report["warnings"], true),
+               juce::JSON::toString (juce::Array<juce::var> { errors[0].fromFirstOccurrenceOf ("warning: ", false, false) }, true));
 
     // The processor's output of the frames held, through the output's own writer.
     const auto expected = file ("expected" + input.getFileExtension());

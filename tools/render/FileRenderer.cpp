@@ -190,7 +190,10 @@ public:
 
     const WidthTrace& widthTrace() const { return trace; }
 
-    const ClipReport& levels() const { return clipReport; }
+    ClipReport levels() const
+    {
+        return { clippedSamples, peak > 0.0f ? std::optional<double> (20.0 * std::log10 ((double) peak)) : std::nullopt };
+    }
 
 private:
     void count (const juce::AudioBuffer<float>& block)
@@ -199,8 +202,8 @@ private:
             for (int i = 0; i < block.getNumSamples(); ++i)
             {
                 const auto magnitude = std::abs (block.getSample (channel, i));
-                clipReport.peak = juce::jmax (clipReport.peak, magnitude);
-                clipReport.clippedSamples += magnitude > 1.0f ? 1 : 0;
+                peak = juce::jmax (peak, magnitude);
+                clippedSamples += magnitude > 1.0f ? 1 : 0;
             }
     }
 
@@ -212,7 +215,8 @@ private:
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
     WidthTrace trace;
-    ClipReport clipReport;
+    juce::int64 clippedSamples = 0; // samples beyond full scale, of both channels
+    float peak = 0.0f;              // the largest magnitude, before clipping (1 is full scale)
 };
 
 juce::Result render (const RenderJob& job, SumfloorProcessor& processor, const std::atomic<bool>& cancel,

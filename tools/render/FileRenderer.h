@@ -38,8 +38,8 @@ struct AppliedSettings
 // full scale.
 struct ClipReport
 {
-    juce::int64 clippedSamples = 0; // samples beyond full scale, of both channels
-    float peak = 0.0f;              // the largest magnitude, before clipping (1 is full scale)
+    juce::int64 clippedSamples = 0;     // samples beyond full scale, of both channels
+    std::optional<double> peakDecibels; // the largest magnitude before clipping, in dBFS; none for silence
 };
 
 struct FileReport
