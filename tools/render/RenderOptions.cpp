@@ -350,11 +350,12 @@ std::string helpText()
             "Runs stereo audio files through the Sumfloor processor: below the crossover\n"
             "the side signal is removed, so the low band becomes mono; above it the width\n"
             "is kept, narrowed or widened. Reads and writes WAV, AIFF, FLAC and Ogg Vorbis.\n"
-            "Each output is written in the format, sample rate and bit depth of its input,\n"
-            "unless --format chooses another format (the bit depth then is the input's if\n"
-            "that format has it, else the nearest it has). WAV is written at 8, 16, 24 or\n"
+            "Each output is written in the format and sample rate of its input, unless\n"
+            "--format chooses another format, at the input's bit depth if the output's\n"
+            "format has it, else at the nearest it has. WAV is written at 8, 16, 24 or\n"
             "32 bits (32 as floating point), AIFF at 8, 16 or 24, FLAC at 16 or 24; Ogg\n"
-            "Vorbis at the encoder's highest quality.\n"
+            "Vorbis at the encoder's highest quality. A rate the output's format cannot hold\n"
+            "is refused with its limit.\n"
             "\n"
             "Options:\n"
             "  --freq HZ       crossover frequency, " << params::freq::minimum << " to " << params::freq::maximum
@@ -378,7 +379,8 @@ std::string helpText()
             "  --json          print one JSON object per file instead of the readings in words:\n"
             "                  input, output, settings, frames, the two readings, status, error\n"
             "  --overwrite     replace an existing output or plot (in one step, when the new\n"
-            "                  file is complete); without it an existing file is refused\n"
+            "                  file is complete, keeping its permissions); without it an\n"
+            "                  existing file is refused\n"
             "  --generate      write a 4-second stereo test signal to OUT (.wav or .aiff, 24-bit, 48 kHz)\n"
             "                  whose low band turns from mono to wide after 1.5 s, with stereo\n"
             "                  highs, instead of rendering\n"
@@ -391,9 +393,12 @@ std::string helpText()
             "integer outputs the peak level and the number of samples clipped. Each file is\n"
             "rendered in a process of its own, so a file that crashes a decoder fails alone.\n"
             "Outputs are written to hidden temporary files beside them and renamed only when\n"
-            "every write reached the disk; a file that fails leaves no output, prints the\n"
-            "reason and makes the exit status non-zero. A file holding fewer frames than its\n"
-            "header claims is rendered up to its last real frame, with a warning.\n";
+            "every write reached the disk, and the rename is flushed to the disk too; a file\n"
+            "that fails leaves no output, prints the reason and makes the exit status\n"
+            "non-zero (but an output already in place is kept when only its plot fails). A\n"
+            "file holding fewer frames than its header claims is rendered up to its last\n"
+            "real frame, with a warning. A block holding a sample that is not a number (NaN\n"
+            "or infinity) is written as silence.\n";
     return text.str();
 }
 
