@@ -26,12 +26,25 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+// The framework's file descriptors and their callbacks, which its own VST3 and
+// LV2 wrappers hand to a host's run loop: JUCE 7 and JUCE 8 name the header
+// differently.
+#if JUCE_LINUX || JUCE_BSD
+ #if __has_include(<juce_events/native/juce_EventLoopInternal_linux.h>)
+  #include <juce_events/native/juce_EventLoopInternal_linux.h>
+ #else
+  #include <juce_events/native/juce_linux_EventLoopInternal.h>
+ #endif
+ #include <poll.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -81,6 +94,137 @@ struct PendingChange
     std::atomic<bool> gestureEnded { false };
 };
 
+#if JUCE_LINUX || JUCE_BSD
+// The framework's message loop run by the host's: each of the framework's file
+// descriptors (its message queue's, the X server connection's) registered with
+// the host's posix-fd-support, and its callback run when the host reports it
+// ready; a host without fd support polls them from a timer of its timer-support.
+// Re-registered whenever the framework's set of descriptors changes.
+class HostEventLoop final : private juce::LinuxEventLoopInternal::Listener
+{
+public:
+    explicit HostEventLoop (const clap_host& hostIn)
+        : host (hostIn),
+          fdSupport (static_cast<const clap_host_posix_fd_support*> (host.get_extension (&host, CLAP_EXT_POSIX_FD_SUPPORT))),
+          timerSupport (static_cast<const clap_host_timer_support*> (host.get_extension (&host, CLAP_EXT_TIMER_SUPPORT)))
+    {
+        juce::LinuxEventLoopInternal::registerLinuxEventLoopListener (*this);
+        attach();
+    }
+
+    ~HostEventLoop() override
+    {
+        juce::LinuxEventLoopInternal::deregisterLinuxEventLoopListener (*this);
+        detach();
+
+        if (timer)
+            timerSupport->unregister_timer (&host, *timer);
+    }
+
+    bool isDriven() const { return fdSupport != nullptr || timer.has_value(); }
+
+    void onFd (int fd) { juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (fd); }
+
+    void onTimer (clap_id id)
+    {
+        if (id != timer)
+            return;
+
+        auto fds = juce::LinuxEventLoopInternal::getRegisteredFds();
+        std::vector<pollfd> ready;
+
+        for (const auto fd : fds)
+            ready.push_back ({ fd, POLLIN, 0 });
+
+        if (poll (ready.data(), (nfds_t) ready.size(), 0) > 0)
+            for (const auto& entry : ready)
+                if ((entry.revents & POLLIN) != 0)
+                    onFd (entry.fd);
+    }
+
+private:
+    // How often a host without fd support has the framework's descriptors polled.
+    static constexpr uint32_t timerPeriodMs = 10;
+
+    void fdCallbacksChanged() override
+    {
+        detach();
+        attach();
+    }
+
+    void attach()
+    {
+        if (fdSupport != nullptr)
+        {
+            for (const auto fd : juce::LinuxEventLoopInternal::getRegisteredFds())
+                if (fdSupport->register_fd (&host, fd, CLAP_POSIX_FD_READ | CLAP_POSIX_FD_ERROR))
+                    registered.push_back (fd);
+        }
+        else if (timerSupport != nullptr && ! timer)
+        {
+            clap_id id = CLAP_INVALID_ID;
+
+            if (timerSupport->register_timer (&host, timerPeriodMs, &id))
+                timer = id;
+        }
+    }
+
+    void detach()
+    {
+        for (const auto fd : registered)
+            fdSupport->unregister_fd (&host, fd);
+
+        registered.clear();
+    }
+
+    const clap_host& host;
+    const clap_host_posix_fd_support* const fdSupport;
+    const clap_host_timer_support* const timerSupport;
+    std::vector<int> registered;
+    std::optional<clap_id> timer;
+};
+#endif
+
+// The editor in the host's window: the processor's editor as the child of a
+// window of the host's size, scaled by the host's scale.
+class EditorWindow final : public juce::Component
+{
+public:
+    EditorWindow (juce::AudioProcessor& processor, double scale)
+        : editor (processor.createEditorIfNeeded())
+    {
+        setOpaque (true);
+        addAndMakeVisible (*editor);
+        setScale (scale);
+    }
+
+    ~EditorWindow() override
+    {
+        if (editor != nullptr)
+            editor->processor.editorBeingDeleted (editor.get());
+    }
+
+    void setScale (double scale)
+    {
+        editor->setScaleFactor ((float) scale);
+        const auto bounds = getLocalArea (editor.get(), editor->getLocalBounds());
+        setSize (bounds.getWidth(), bounds.getHeight());
+    }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+
+private:
+    const std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
+
+#if JUCE_LINUX || JUCE_BSD
+const char* const windowApi = CLAP_WINDOW_API_X11;
+void* nativeParent (const clap_window& window) { return reinterpret_cast<void*> (window.x11); }
+#elif JUCE_WINDOWS
+const char* const windowApi = CLAP_WINDOW_API_WIN32;
+void* nativeParent (const clap_window& window) { return window.win32; }
+#endif
+
 class Plugin final : private juce::AudioProcessorListener
 {
 public:
@@ -121,6 +265,9 @@ private:
     bool init()
     {
         juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+       #if JUCE_LINUX || JUCE_BSD
+        eventLoop = std::make_unique<HostEventLoop> (*host);
+       #endif
         processor.reset (createPluginFilter());
 
         for (auto* parameter : processor->getParameters())
@@ -422,6 +569,74 @@ private:
     }
 
     //==========================================================================
+    // The editor: embedded only, of a fixed size at the host's scale.
+
+    bool canDriveEditor() const
+    {
+       #if JUCE_LINUX || JUCE_BSD
+        return eventLoop != nullptr && eventLoop->isDriven();
+       #else
+        return true;
+       #endif
+    }
+
+    static bool isSupportedApi (const char* api, bool isFloating)
+    {
+        return api != nullptr && std::strcmp (api, windowApi) == 0 && ! isFloating;
+    }
+
+    bool createEditor (const char* api, bool isFloating)
+    {
+        if (! isSupportedApi (api, isFloating) || editorWindow != nullptr || ! canDriveEditor())
+            return false;
+
+        editorWindow = std::make_unique<EditorWindow> (*processor, editorScale);
+        return true;
+    }
+
+    bool setEditorScale (double scale)
+    {
+        if (! (scale > 0.0) || ! std::isfinite (scale))
+            return false;
+
+        editorScale = scale;
+
+        if (editorWindow != nullptr)
+            editorWindow->setScale (scale);
+
+        return true;
+    }
+
+    bool editorSize (uint32_t& width, uint32_t& height) const
+    {
+        if (editorWindow == nullptr)
+            return false;
+
+        width = (uint32_t) editorWindow->getWidth();
+        height = (uint32_t) editorWindow->getHeight();
+        return true;
+    }
+
+    bool setEditorParent (const clap_window& window)
+    {
+        if (editorWindow == nullptr || ! isSupportedApi (window.api, false))
+            return false;
+
+        editorWindow->addToDesktop (0, nativeParent (window));
+        editorWindow->setVisible (true);
+        return true;
+    }
+
+    bool showEditor (bool show)
+    {
+        if (editorWindow == nullptr)
+            return false;
+
+        editorWindow->setVisible (show);
+        return true;
+    }
+
+    //==========================================================================
     // Extensions.
 
     static bool portInfo (uint32_t index, clap_audio_port_info& info)
@@ -471,6 +686,41 @@ private:
             [] (const clap_plugin*, clap_plugin_render_mode mode) { return mode == CLAP_RENDER_REALTIME || mode == CLAP_RENDER_OFFLINE; },
         };
 
+        static const clap_plugin_gui gui {
+            [] (const clap_plugin*, const char* api, bool isFloating) { return isSupportedApi (api, isFloating); },
+            [] (const clap_plugin*, const char** api, bool* isFloating)
+            {
+                *api = windowApi;
+                *isFloating = false;
+                return true;
+            },
+            [] (const clap_plugin* p, const char* api, bool isFloating) { return self (p).createEditor (api, isFloating); },
+            [] (const clap_plugin* p) { self (p).editorWindow.reset(); },
+            [] (const clap_plugin* p, double scale) { return self (p).setEditorScale (scale); },
+            [] (const clap_plugin* p, uint32_t* width, uint32_t* height) { return self (p).editorSize (*width, *height); },
+            [] (const clap_plugin*) { return false; },
+            [] (const clap_plugin*, clap_gui_resize_hints*) { return false; },
+            [] (const clap_plugin*, uint32_t*, uint32_t*) { return false; },
+            [] (const clap_plugin* p, uint32_t width, uint32_t height)
+            {
+                uint32_t ownWidth = 0, ownHeight = 0;
+                return self (p).editorSize (ownWidth, ownHeight) && width == ownWidth && height == ownHeight;
+            },
+            [] (const clap_plugin* p, const clap_window* window) { return window != nullptr && self (p).setEditorParent (*window); },
+            [] (const clap_plugin*, const clap_window*) { return false; },
+            [] (const clap_plugin*, const char*) {},
+            [] (const clap_plugin* p) { return self (p).showEditor (true); },
+            [] (const clap_plugin* p) { return self (p).showEditor (false); },
+        };
+       #if JUCE_LINUX || JUCE_BSD
+        static const clap_plugin_posix_fd_support fdSupport {
+            [] (const clap_plugin* p, int fd, clap_posix_fd_flags_t) { self (p).eventLoop->onFd (fd); },
+        };
+        static const clap_plugin_timer_support timerSupport {
+            [] (const clap_plugin* p, clap_id timer) { self (p).eventLoop->onTimer (timer); },
+        };
+       #endif
+
         const auto is = [id] (const char* name) { return std::strcmp (id, name) == 0; };
 
         if (is (CLAP_EXT_AUDIO_PORTS)) return &audioPorts;
@@ -479,6 +729,11 @@ private:
         if (is (CLAP_EXT_LATENCY)) return &latency;
         if (is (CLAP_EXT_TAIL)) return &tail;
         if (is (CLAP_EXT_RENDER)) return &render;
+        if (is (CLAP_EXT_GUI)) return &gui;
+       #if JUCE_LINUX || JUCE_BSD
+        if (is (CLAP_EXT_POSIX_FD_SUPPORT)) return &fdSupport;
+        if (is (CLAP_EXT_TIMER_SUPPORT)) return &timerSupport;
+       #endif
         return nullptr;
     }
 
@@ -486,6 +741,9 @@ private:
     const clap_host* const host;
     clap_plugin clapPlugin {};
     const juce::ScopedJuceInitialiser_GUI framework;
+   #if JUCE_LINUX || JUCE_BSD
+    std::unique_ptr<HostEventLoop> eventLoop;
+   #endif
     std::unique_ptr<juce::AudioProcessor> processor;
     std::vector<Parameter> parameters;
     std::unique_ptr<PendingChange[]> pending;
@@ -499,6 +757,8 @@ private:
     uint32_t maximumFrames = 1;
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
+    double editorScale = 1.0;
+    std::unique_ptr<EditorWindow> editorWindow;
 };
 
 //==============================================================================

@@ -105,7 +105,8 @@ std::vector<const clap_plugin_descriptor*> Library::descriptors() const
 }
 
 //==============================================================================
-Instance::Instance (const Library& library, const char* id)
+Instance::Instance (const Library& library, const char* id, LoopSupport loopSupport)
+    : offered (loopSupport)
 {
     host.clap_version = CLAP_VERSION;
     host.host_data = this;
@@ -213,8 +214,8 @@ const void* Instance::hostExtension (const char* id) const
     if (is (CLAP_EXT_PARAMS)) return &params;
     if (is (CLAP_EXT_THREAD_CHECK)) return &threadCheck;
     if (is (CLAP_EXT_LOG)) return &log;
-    if (is (CLAP_EXT_POSIX_FD_SUPPORT)) return &fdSupport;
-    if (is (CLAP_EXT_TIMER_SUPPORT)) return &timerSupport;
+    if (is (CLAP_EXT_POSIX_FD_SUPPORT)) return offered.posixFd ? &fdSupport : nullptr;
+    if (is (CLAP_EXT_TIMER_SUPPORT)) return offered.timer ? &timerSupport : nullptr;
     return nullptr;
 }
 

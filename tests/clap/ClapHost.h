@@ -64,11 +64,17 @@ struct Run
     std::vector<clap_event_param_value> sentValues; // the plug-in's output events
 };
 
+// The extensions for the plug-in's message loop that the host offers.
+struct LoopSupport
+{
+    bool posixFd = true, timer = true;
+};
+
 class Instance
 {
 public:
     // Creates and initialises the plug-in of the id; `plugin` is null when that fails.
-    Instance (const Library& library, const char* id);
+    Instance (const Library& library, const char* id, LoopSupport loopSupport = {});
     ~Instance();
 
     const clap_plugin* plugin = nullptr;
@@ -125,6 +131,7 @@ private:
     };
 
     clap_host host {};
+    const LoopSupport offered;
     const std::thread::id mainThread = std::this_thread::get_id();
     std::atomic<std::thread::id> audioThread {};
     mutable std::atomic<int> violations { 0 };

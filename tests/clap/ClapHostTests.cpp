@@ -335,6 +335,28 @@ TEST_F (ClapHost, FlushSetsParametersWhenNotProcessing)
     EXPECT_EQ (values.at (listenId), 1.0);
 }
 
+// Changes the host did not send (here a restored state's) go to the host as
+// events of the next block; the host's own events are not sent back.
+TEST_F (ClapHost, SendsTheHostTheChangesItDidNotMake)
+{
+    const auto source = create();
+    source->flush ({ { 0, 0, widthId, 42.0 }, { 0, 0, listenId, 1.0 } });
+    const auto saved = source->save();
+    ASSERT_TRUE (saved.has_value());
+
+    const auto instance = activated();
+    ASSERT_TRUE (instance->load (*saved));
+    const auto audio = testSignal (sampleRate, 0, 2 * (int) blockLength);
+    const auto run = instance->process (audio, blockLength, { { 0, 10, freqId, 300.0 } });
+
+    std::map<clap_id, double> sent;
+    for (const auto& event : run.sentValues)
+        sent[event.param_id] = event.value;
+
+    EXPECT_EQ (sent, (std::map<clap_id, double> { { widthId, 42.0 }, { listenId, 1.0 } }));
+    EXPECT_TRUE (instance->process (audio, blockLength).sentValues.empty()) << "each change is sent once";
+}
+
 TEST_F (ClapHost, NoAllocationOnTheAudioThreadAndCallbacksOnTheirThreads)
 {
     const auto instance = activated();
