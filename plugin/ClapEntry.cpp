@@ -43,6 +43,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -220,9 +221,8 @@ private:
 #if JUCE_LINUX || JUCE_BSD
 const char* const windowApi = CLAP_WINDOW_API_X11;
 void* nativeParent (const clap_window& window) { return reinterpret_cast<void*> (window.x11); }
-#elif JUCE_WINDOWS
-const char* const windowApi = CLAP_WINDOW_API_WIN32;
-void* nativeParent (const clap_window& window) { return window.win32; }
+#else
+ #error "The CLAP entry embeds its editor in X11 windows alone so far"
 #endif
 
 class Plugin final : private juce::AudioProcessorListener
@@ -571,14 +571,7 @@ private:
     //==========================================================================
     // The editor: embedded only, of a fixed size at the host's scale.
 
-    bool canDriveEditor() const
-    {
-       #if JUCE_LINUX || JUCE_BSD
-        return eventLoop != nullptr && eventLoop->isDriven();
-       #else
-        return true;
-       #endif
-    }
+    bool canDriveEditor() const { return eventLoop != nullptr && eventLoop->isDriven(); }
 
     static bool isSupportedApi (const char* api, bool isFloating)
     {
