@@ -11,8 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
-#include <set>
+#include <thread>
 
 namespace
 {
@@ -451,6 +452,43 @@ TEST_F (ClapHost, StateCrossesToAndFromTheVst3AndTheLv2)
     const auto fromLv2 = create();
     EXPECT_TRUE (fromLv2->load (asBytes (sumfloor::lv2::processorBlob (lv2State))));
     EXPECT_EQ (sumfloor::host::parameterValuesIn (asBlock (*fromLv2->save())), clapValues);
+}
+
+// The host's main thread may save and load the state, and read values and texts,
+// while its audio thread processes: the audio thread still allocates nothing, and
+// every state saved meanwhile is one of the two loaded.
+TEST_F (ClapHost, StateCallsWhileProcessing)
+{
+    const auto instance = activated();
+    const auto defaults = instance->save();
+    instance->flush ({ { 0, 0, widthId, 42.0 } });
+    const auto changed = instance->save();
+    ASSERT_TRUE (defaults && changed);
+
+    const auto audio = testSignal (sampleRate, 0, 400 * (int) blockLength);
+    std::atomic<bool> done { false };
+    sumfloor::clapharness::Run run;
+    std::thread host ([&]
+    {
+        run = instance->process (audio, blockLength);
+        done = true;
+    });
+
+    int rounds = 0;
+    for (; ! done.load(); ++rounds)
+    {
+        EXPECT_TRUE (instance->load (rounds % 2 == 0 ? *defaults : *changed));
+        const auto saved = instance->save();
+        ASSERT_TRUE (saved.has_value());
+        EXPECT_TRUE (*saved == *defaults || *saved == *changed);
+        EXPECT_TRUE (instance->text (widthId, 50.0).has_value());
+    }
+
+    host.join();
+    EXPECT_GT (rounds, 0);
+    EXPECT_TRUE (run.processed);
+    EXPECT_EQ (run.counts.allocations, 0);
+    EXPECT_EQ (instance->threadViolations(), 0);
 }
 
 // States that are not the processor's: each leaves every value as it was.
