@@ -371,7 +371,9 @@ bool Instance::load (const std::vector<char>& bytes, size_t piece, std::optional
             return -1;
 
         const auto count = std::min ({ (size_t) size, from.piece, from.bytes.size() - from.position });
-        std::memcpy (data, from.bytes.data() + from.position, count);
+
+        if (count > 0)
+            std::memcpy (data, from.bytes.data() + from.position, count);
         from.position += count;
         return (int64_t) count;
     } };
