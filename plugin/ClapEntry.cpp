@@ -26,20 +26,22 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#if ! (JUCE_LINUX || JUCE_BSD)
+ #error "The CLAP entry runs the framework's message loop on X11 systems' file descriptors, and embeds its editor in X11 windows, alone so far"
+#endif
+
 // The framework's file descriptors and their callbacks, which its own VST3 and
 // LV2 wrappers hand to a host's run loop: JUCE 7 and JUCE 8 name the header
 // differently.
-#if JUCE_LINUX || JUCE_BSD
- #if __has_include(<juce_events/native/juce_EventLoopInternal_linux.h>)
-  #include <juce_events/native/juce_EventLoopInternal_linux.h>
- #else
-  #include <juce_events/native/juce_linux_EventLoopInternal.h>
- #endif
- #include <poll.h>
+#if __has_include(<juce_events/native/juce_EventLoopInternal_linux.h>)
+ #include <juce_events/native/juce_EventLoopInternal_linux.h>
+#else
+ #include <juce_events/native/juce_linux_EventLoopInternal.h>
 #endif
 
+#include <poll.h>
+
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -95,7 +97,6 @@ struct PendingChange
     std::atomic<bool> gestureEnded { false };
 };
 
-#if JUCE_LINUX || JUCE_BSD
 // The framework's message loop run by the host's: each of the framework's file
 // descriptors (its message queue's, the X server connection's) registered with
 // the host's posix-fd-support, and its callback run when the host reports it
@@ -184,7 +185,6 @@ private:
     std::vector<int> registered;
     std::optional<clap_id> timer;
 };
-#endif
 
 // The editor in the host's window: the processor's editor as the child of a
 // window of the host's size, scaled by the host's scale.
@@ -218,12 +218,8 @@ private:
     const std::unique_ptr<juce::AudioProcessorEditor> editor;
 };
 
-#if JUCE_LINUX || JUCE_BSD
 const char* const windowApi = CLAP_WINDOW_API_X11;
 void* nativeParent (const clap_window& window) { return reinterpret_cast<void*> (window.x11); }
-#else
- #error "The CLAP entry embeds its editor in X11 windows alone so far"
-#endif
 
 class Plugin final : private juce::AudioProcessorListener
 {
@@ -265,9 +261,7 @@ private:
     bool init()
     {
         juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-       #if JUCE_LINUX || JUCE_BSD
         eventLoop = std::make_unique<HostEventLoop> (*host);
-       #endif
         processor.reset (createPluginFilter());
 
         for (auto* parameter : processor->getParameters())
@@ -300,9 +294,9 @@ private:
     void reset() { processor->prepareToPlay (sampleRate, (int) maximumFrames); }
 
     // Stereo in and out, 32-bit; anything else is an error the host caused.
-    static bool isStereoBlock (const clap_process& process)
+    bool isStereoBlock (const clap_process& process) const
     {
-        const auto isStereo = [] (const clap_audio_buffer& buffer) { return buffer.channel_count == 2 && buffer.data32 != nullptr; };
+        const auto isStereo = [this] (const clap_audio_buffer& port) { return port.channel_count == channels && port.data32 != nullptr; };
         return process.audio_inputs_count == 1 && process.audio_outputs_count == 1
             && isStereo (process.audio_inputs[0]) && isStereo (process.audio_outputs[0]);
     }
@@ -315,7 +309,7 @@ private:
         const auto& input = process.audio_inputs[0];
         const auto& output = process.audio_outputs[0];
 
-        for (uint32_t channel = 0; channel < 2; ++channel)
+        for (uint32_t channel = 0; channel < channels; ++channel)
             if (input.data32[channel] != output.data32[channel])
                 std::memmove (output.data32[channel], input.data32[channel], process.frames_count * sizeof (float));
 
@@ -337,12 +331,12 @@ private:
     }
 
     // The frames from one to another, in parts of at most the prepared maximum.
-    void processFrames (float* const* channels, uint32_t from, uint32_t to)
+    void processFrames (float* const* data, uint32_t from, uint32_t to)
     {
         while (from < to)
         {
             const auto length = std::min (to - from, maximumFrames);
-            buffer.setDataToReferTo (const_cast<float**> (channels), 2, (int) from, (int) length);
+            buffer.setDataToReferTo (const_cast<float**> (data), (int) channels, (int) from, (int) length);
             processor->processBlock (buffer, midi);
             from += length;
         }
@@ -632,7 +626,7 @@ private:
     //==========================================================================
     // Extensions.
 
-    static bool portInfo (uint32_t index, clap_audio_port_info& info)
+    bool portInfo (uint32_t index, clap_audio_port_info& info) const
     {
         if (index != 0)
             return false;
@@ -640,7 +634,7 @@ private:
         info = {};
         info.id = 0;
         info.flags = CLAP_AUDIO_PORT_IS_MAIN;
-        info.channel_count = (uint32_t) sumfloor::busChannels().size();
+        info.channel_count = channels;
         info.port_type = CLAP_PORT_STEREO;
         info.in_place_pair = 0;
         return true;
@@ -650,9 +644,9 @@ private:
     {
         static const clap_plugin_audio_ports audioPorts {
             [] (const clap_plugin*, bool) -> uint32_t { return 1; },
-            [] (const clap_plugin*, uint32_t index, bool isInput, clap_audio_port_info* info)
+            [] (const clap_plugin* p, uint32_t index, bool isInput, clap_audio_port_info* info)
             {
-                if (! portInfo (index, *info))
+                if (! self (p).portInfo (index, *info))
                     return false;
 
                 copyText (isInput ? "Input" : "Output", info->name, CLAP_NAME_SIZE);
@@ -705,14 +699,12 @@ private:
             [] (const clap_plugin* p) { return self (p).showEditor (true); },
             [] (const clap_plugin* p) { return self (p).showEditor (false); },
         };
-       #if JUCE_LINUX || JUCE_BSD
         static const clap_plugin_posix_fd_support fdSupport {
             [] (const clap_plugin* p, int fd, clap_posix_fd_flags_t) { self (p).eventLoop->onFd (fd); },
         };
         static const clap_plugin_timer_support timerSupport {
             [] (const clap_plugin* p, clap_id timer) { self (p).eventLoop->onTimer (timer); },
         };
-       #endif
 
         const auto is = [id] (const char* name) { return std::strcmp (id, name) == 0; };
 
@@ -723,20 +715,18 @@ private:
         if (is (CLAP_EXT_TAIL)) return &tail;
         if (is (CLAP_EXT_RENDER)) return &render;
         if (is (CLAP_EXT_GUI)) return &gui;
-       #if JUCE_LINUX || JUCE_BSD
         if (is (CLAP_EXT_POSIX_FD_SUPPORT)) return &fdSupport;
         if (is (CLAP_EXT_TIMER_SUPPORT)) return &timerSupport;
-       #endif
         return nullptr;
     }
 
     //==========================================================================
     const clap_host* const host;
+    // The channels of the one input port and of the one output port.
+    const uint32_t channels = (uint32_t) sumfloor::busChannels().size();
     clap_plugin clapPlugin {};
     const juce::ScopedJuceInitialiser_GUI framework;
-   #if JUCE_LINUX || JUCE_BSD
     std::unique_ptr<HostEventLoop> eventLoop;
-   #endif
     std::unique_ptr<juce::AudioProcessor> processor;
     std::vector<Parameter> parameters;
     std::unique_ptr<PendingChange[]> pending;

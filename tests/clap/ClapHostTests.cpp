@@ -325,6 +325,48 @@ TEST_F (ClapHost, EventsOfOtherKindsOrParametersChangeNothing)
     EXPECT_EQ (instance->value (widthId), 100.0);
 }
 
+// Blocks of other shapes than one stereo 32-bit port each way are refused.
+TEST_F (ClapHost, RefusesBlocksOfOtherShapes)
+{
+    const auto instance = activated();
+    float left[blockLength] {}, right[blockLength] {};
+    float* stereo[2] = { left, right };
+    double* wide[2] = {};
+    const clap_input_events noEvents { nullptr, [] (const clap_input_events*) -> uint32_t { return 0; },
+                                       [] (const clap_input_events*, uint32_t) -> const clap_event_header* { return nullptr; } };
+    const clap_output_events noOutput { nullptr, [] (const clap_output_events*, const clap_event_header*) { return true; } };
+
+    const struct
+    {
+        const char* name;
+        clap_audio_buffer input;
+        uint32_t inputs;
+    } shapes[] = {
+        { "mono", { stereo, nullptr, 1, 0, 0 }, 1 },
+        { "no input port", { stereo, nullptr, 2, 0, 0 }, 0 },
+        { "64-bit samples", { nullptr, wide, 2, 0, 0 }, 1 },
+    };
+
+    for (const auto& shape : shapes)
+    {
+        SCOPED_TRACE (shape.name);
+        clap_audio_buffer output { stereo, nullptr, 2, 0, 0 };
+        clap_process process {};
+        process.frames_count = blockLength;
+        process.audio_inputs = &shape.input;
+        process.audio_inputs_count = shape.inputs;
+        process.audio_outputs = &output;
+        process.audio_outputs_count = 1;
+        process.in_events = &noEvents;
+        process.out_events = &noOutput;
+
+        clap_process_status status = CLAP_PROCESS_CONTINUE;
+        std::thread audio ([&] { status = instance->plugin->process (instance->plugin, &process); });
+        audio.join();
+        EXPECT_EQ (status, CLAP_PROCESS_ERROR);
+    }
+}
+
 TEST_F (ClapHost, FlushSetsParametersWhenNotProcessing)
 {
     const auto instance = create();
