@@ -7,7 +7,7 @@
 #include "../host/ProcessorBlob.h"
 #include "../lv2/Lv2Host.h"
 #include "../lv2/RenderedAudio.h"
-#include "ClapHost.h"
+#include "TestedClap.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,6 @@ using sumfloor::lv2::testSignal;
 
 constexpr double sampleRate = 48000.0;
 constexpr uint32_t blockLength = 512;
-constexpr const char* pluginId = "com.quintmere.sumfloor";
 
 // The parameters as a CLAP host must see them, in order; the identifiers are
 // the VST3's parameter numbers and never change.
@@ -46,14 +45,6 @@ constexpr Expected expectedParameters[] = {
     { listenId, "Listen to removed", 0.0, 1.0, 0.0, true },
 };
 
-std::unique_ptr<Library> openBuilt()
-{
-    std::string error;
-    auto library = Library::open (SUMFLOOR_CLAP_FILE, error);
-    EXPECT_NE (library, nullptr) << error;
-    return library;
-}
-
 class ClapHost : public ::testing::Test
 {
 protected:
@@ -71,7 +62,7 @@ protected:
         return instance;
     }
 
-    const std::unique_ptr<Library> library = openBuilt();
+    const std::unique_ptr<Library> library = openTestedClap();
 };
 
 int slopeIndex (int decibelsPerOctave)
@@ -110,7 +101,7 @@ std::vector<char> asBytes (const juce::MemoryBlock& block)
 
 TEST (ClapEntry, FactoryListsOneEffectWithThePluginsIdentity)
 {
-    const auto library = openBuilt();
+    const auto library = openTestedClap();
     ASSERT_NE (library, nullptr);
     EXPECT_TRUE (clap_version_is_compatible (library->entry().clap_version));
     ASSERT_NE (library->factory(), nullptr);

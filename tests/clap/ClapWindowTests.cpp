@@ -5,10 +5,10 @@
 // through timer-support alone. A host that offers neither gets no editor.
 // Run under an X server of its own (run-with-xvfb.sh).
 #include "BareHostWindow.h"
-#include "ClapHost.h"
 #include "HostWindow.h"
 #include "PaintedEditor.h"
 #include "ScreenReader.h"
+#include "TestedClap.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,6 @@ using namespace sumfloor::host;
 
 // Long enough for a loaded machine; a window that has painted ends the wait at once.
 constexpr int paintDeadlineMs = 20000;
-constexpr const char* pluginId = "com.quintmere.sumfloor";
 
 struct Case
 {
@@ -37,14 +36,6 @@ const Case cases[] = {
 
 void PrintTo (const Case& c, std::ostream* os) { *os << c.name; }
 
-std::unique_ptr<Library> openBuilt()
-{
-    std::string error;
-    auto library = Library::open (SUMFLOOR_CLAP_FILE, error);
-    EXPECT_NE (library, nullptr) << error;
-    return library;
-}
-
 struct ClapEditor : ::testing::TestWithParam<Case>
 {
 };
@@ -54,7 +45,7 @@ TEST_P (ClapEditor, IsEmbeddedAtTheScaledSizeAndPaintsTheProbes)
     const auto& [name, offered, scale] = GetParam();
     const ScreenReader x;
     ASSERT_TRUE (x.isConnected()) << "no screen to read: run under run-with-xvfb.sh";
-    const auto library = openBuilt();
+    const auto library = openTestedClap();
     ASSERT_NE (library, nullptr);
     Instance instance (*library, pluginId, offered);
     ASSERT_NE (instance.plugin, nullptr);
@@ -115,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P (Hosts, ClapEditor, ::testing::ValuesIn (cases),
 
 TEST (ClapEditorRefused, WhenTheHostCannotRunTheMessageLoop)
 {
-    const auto library = openBuilt();
+    const auto library = openTestedClap();
     ASSERT_NE (library, nullptr);
     Instance instance (*library, pluginId, { false, false });
     ASSERT_NE (instance.plugin, nullptr);
