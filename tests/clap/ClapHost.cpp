@@ -41,17 +41,29 @@ struct InputEvents
     }
 };
 
-// The plug-in's output events; the values are kept (room is reserved before a run).
+// The plug-in's output events; its parameter events are kept (room is reserved
+// before a run).
 struct OutputEvents
 {
-    std::vector<clap_event_param_value> values;
+    explicit OutputEvents (size_t room) { events.reserve (room); }
+
+    std::vector<SentEvent> events;
     clap_output_events list { this, [] (const clap_output_events* l, const clap_event_header* header)
                               {
-                                  auto& values = static_cast<OutputEvents*> (l->ctx)->values;
+                                  auto& events = static_cast<OutputEvents*> (l->ctx)->events;
 
-                                  if (header->space_id == CLAP_CORE_EVENT_SPACE_ID && header->type == CLAP_EVENT_PARAM_VALUE
-                                      && values.size() < values.capacity())
-                                      values.push_back (*reinterpret_cast<const clap_event_param_value*> (header));
+                                  if (header->space_id != CLAP_CORE_EVENT_SPACE_ID || events.size() == events.capacity())
+                                      return true;
+
+                                  if (header->type == CLAP_EVENT_PARAM_VALUE)
+                                  {
+                                      const auto& event = *reinterpret_cast<const clap_event_param_value*> (header);
+                                      events.push_back ({ header->type, event.param_id, event.value });
+                                  }
+                                  else if (header->type == CLAP_EVENT_PARAM_GESTURE_BEGIN || header->type == CLAP_EVENT_PARAM_GESTURE_END)
+                                  {
+                                      events.push_back ({ header->type, reinterpret_cast<const clap_event_param_gesture*> (header)->param_id, 0.0 });
+                                  }
 
                                   return true;
                               } };
@@ -159,6 +171,8 @@ const void* Instance::hostExtension (const char* id) const
         {
             if (self (h).onAudioThread())
                 ++self (h).violations;
+
+            ++self (h).flushRequestCount;
         },
     };
     static const clap_host_thread_check threadCheck {
@@ -248,8 +262,7 @@ Run Instance::process (const juce::AudioBuffer<float>& input, uint32_t blockLeng
         if (event.block < blocks)
             blockEvents[event.block].add (event.offset, event.id, event.value);
 
-    OutputEvents output;
-    output.values.reserve (1024);
+    OutputEvents output (1024);
 
     float* inputChannels[2] = { source.getWritePointer (0), source.getWritePointer (1) };
     float* outputChannels[2] = { run.audio.getWritePointer (0), run.audio.getWritePointer (1) };
@@ -297,7 +310,7 @@ Run Instance::process (const juce::AudioBuffer<float>& input, uint32_t blockLeng
     if (inPlace)
         run.audio.makeCopyOf (source);
 
-    run.sentValues = output.values;
+    run.sent = output.events;
     return run;
 }
 
@@ -323,17 +336,18 @@ std::optional<std::string> Instance::text (clap_id id, double value) const
     return std::string (text);
 }
 
-void Instance::flush (const std::vector<ParameterEvent>& events)
+std::vector<SentEvent> Instance::flush (const std::vector<ParameterEvent>& events)
 {
     InputEvents in;
     for (const auto& event : events)
         in.add (event.offset, event.id, event.value);
 
-    OutputEvents out;
-    out.values.reserve (64);
+    OutputEvents out (64);
 
     if (const auto* params = extension<clap_plugin_params> (CLAP_EXT_PARAMS))
         params->flush (plugin, &in.list, &out.list);
+
+    return out.events;
 }
 
 std::optional<std::vector<char>> Instance::save() const

@@ -55,13 +55,24 @@ struct ParameterEvent
     double value;
 };
 
+// A parameter event the plug-in sent the host: a value (with its value) or a
+// gesture's begin or end.
+struct SentEvent
+{
+    uint16_t type;
+    clap_id id;
+    double value;
+
+    bool operator== (const SentEvent& other) const { return type == other.type && id == other.id && value == other.value; }
+};
+
 // What a run on the audio thread gave back.
 struct Run
 {
     juce::AudioBuffer<float> audio;
     bool processed = false;          // every process call returned a status other than an error
     sumfloor::test::Counts counts {}; // allocations and frees made in the process (and reset) calls
-    std::vector<clap_event_param_value> sentValues; // the plug-in's output events
+    std::vector<SentEvent> sent;     // the plug-in's parameter events
 };
 
 // The extensions for the plug-in's message loop that the host offers.
@@ -98,8 +109,9 @@ public:
     std::optional<double> value (clap_id id) const;
     std::optional<std::string> text (clap_id id, double value) const;
 
-    // Parameter events sent with the params extension's flush (not processing).
-    void flush (const std::vector<ParameterEvent>& events);
+    // Parameter events sent with the params extension's flush (not processing),
+    // and the events the plug-in sends back.
+    std::vector<SentEvent> flush (const std::vector<ParameterEvent>& events);
 
     // The state through the state extension: what save writes (none when it
     // fails), and whether load, reading the bytes in pieces of at most the given
@@ -114,6 +126,7 @@ public:
     // Callbacks made on a thread that CLAP does not allow for them.
     int threadViolations() const { return violations.load(); }
     int rescans() const { return rescanCount; }
+    int flushRequests() const { return flushRequestCount.load(); }
     size_t registeredFds() const { return fds.size(); }
     size_t registeredTimers() const { return timers.size(); }
 
@@ -136,6 +149,7 @@ private:
     std::atomic<std::thread::id> audioThread {};
     mutable std::atomic<int> violations { 0 };
     int rescanCount = 0;
+    std::atomic<int> flushRequestCount { 0 };
     bool active = false;
     std::map<int, clap_posix_fd_flags_t> fds;
     std::map<clap_id, Timer> timers;

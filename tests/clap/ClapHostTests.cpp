@@ -384,11 +384,12 @@ TEST_F (ClapHost, SendsTheHostTheChangesItDidNotMake)
     const auto run = instance->process (audio, blockLength, { { 0, 10, freqId, 300.0 } });
 
     std::map<clap_id, double> sent;
-    for (const auto& event : run.sentValues)
-        sent[event.param_id] = event.value;
+    for (const auto& event : run.sent)
+        if (event.type == CLAP_EVENT_PARAM_VALUE)
+            sent[event.id] = event.value;
 
     EXPECT_EQ (sent, (std::map<clap_id, double> { { widthId, 42.0 }, { listenId, 1.0 } }));
-    EXPECT_TRUE (instance->process (audio, blockLength).sentValues.empty()) << "each change is sent once";
+    EXPECT_TRUE (instance->process (audio, blockLength).sent.empty()) << "each change is sent once";
 }
 
 TEST_F (ClapHost, NoAllocationOnTheAudioThreadAndCallbacksOnTheirThreads)

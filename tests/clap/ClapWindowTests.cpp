@@ -9,6 +9,7 @@
 #include "PaintedEditor.h"
 #include "ScreenReader.h"
 #include "TestedClap.h"
+#include "WindowClick.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,50 @@ TEST_P (ClapEditor, IsEmbeddedAtTheScaledSizeAndPaintsTheProbes)
 INSTANTIATE_TEST_SUITE_P (Hosts, ClapEditor, ::testing::ValuesIn (cases),
                           [] (const auto& info) { return std::string (info.param.offered.posixFd ? "Fd" : "Timer")
                                                        + "Scale" + std::to_string ((int) info.param.scale); });
+
+// A click on the editor's listen button reaches the host: it is asked for a
+// flush, in which the plug-in sends the button's gesture and its new value.
+TEST (ClapEditorClick, OnListenIsSentToTheHostAsAGestureAndAValue)
+{
+    const ScreenReader x;
+    ASSERT_TRUE (x.isConnected()) << "no screen to read: run under run-with-xvfb.sh";
+    const auto library = openTestedClap();
+    ASSERT_NE (library, nullptr);
+    Instance instance (*library, pluginId);
+    ASSERT_NE (instance.plugin, nullptr);
+    const auto* gui = instance.extension<clap_plugin_gui> (CLAP_EXT_GUI);
+    ASSERT_NE (gui, nullptr);
+    ASSERT_TRUE (gui->create (instance.plugin, CLAP_WINDOW_API_X11, false));
+
+    const BareHostWindow window (editorWidth, editorHeight);
+    clap_window parent { CLAP_WINDOW_API_X11, {} };
+    parent.x11 = reinterpret_cast<clap_xwnd> (window.handle());
+    ASSERT_TRUE (gui->set_parent (instance.plugin, &parent));
+    ASSERT_TRUE (gui->show (instance.plugin));
+
+    for (int waited = 0; waited < paintDeadlineMs; waited += 20)
+    {
+        instance.runEventLoop (20);
+
+        if (showsThePaintedEditor (x.capture (window.handle(), editorWidth, editorHeight)))
+            break;
+    }
+
+    constexpr clap_id listenId = 1044975047;
+    const auto requestsBefore = instance.flushRequests();
+    ASSERT_TRUE (clickInEmbeddedWindow (window.handle(), 350, 207)) << "the middle of the listen button";
+
+    for (int waited = 0; waited < paintDeadlineMs && instance.value (listenId) != 1.0; waited += 20)
+        instance.runEventLoop (20);
+
+    EXPECT_EQ (instance.value (listenId), 1.0);
+    EXPECT_GT (instance.flushRequests(), requestsBefore);
+    EXPECT_EQ (instance.flush ({}), (std::vector<SentEvent> { { CLAP_EVENT_PARAM_GESTURE_BEGIN, listenId, 0.0 },
+                                                              { CLAP_EVENT_PARAM_VALUE, listenId, 1.0 },
+                                                              { CLAP_EVENT_PARAM_GESTURE_END, listenId, 0.0 } }));
+    EXPECT_TRUE (instance.flush ({}).empty()) << "each change is sent once";
+    gui->destroy (instance.plugin);
+}
 
 TEST (ClapEditorRefused, WhenTheHostCannotRunTheMessageLoop)
 {
