@@ -165,6 +165,8 @@ TEST_F (ClapHost, OffersOneStereoPortEachWayAndNoLatencyOrTail)
     EXPECT_EQ (latency->get (instance->plugin), 0u);
     EXPECT_EQ (tail->get (instance->plugin), 0u);
     EXPECT_FALSE (render->has_hard_realtime_requirement (instance->plugin));
+    EXPECT_TRUE (render->set (instance->plugin, CLAP_RENDER_OFFLINE));
+    EXPECT_TRUE (render->set (instance->plugin, CLAP_RENDER_REALTIME));
     EXPECT_EQ (instance->extension<void> ("clap.no-such-extension"), nullptr);
 }
 
