@@ -30,16 +30,8 @@
  #error "The CLAP entry runs the framework's message loop on X11 systems' file descriptors, and embeds its editor in X11 windows, alone so far"
 #endif
 
-// The framework's file descriptors and their callbacks, which its own VST3 and
-// LV2 wrappers hand to a host's run loop: JUCE 7 and JUCE 8 name the header
-// differently.
-#if __has_include(<juce_events/native/juce_EventLoopInternal_linux.h>)
- #include <juce_events/native/juce_EventLoopInternal_linux.h>
-#else
- #include <juce_events/native/juce_linux_EventLoopInternal.h>
-#endif
-
-#include <poll.h>
+#include "ClapEditorWindow.h"
+#include "ClapHostEventLoop.h"
 
 #include <algorithm>
 #include <atomic>
@@ -47,7 +39,6 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <optional>
 #include <thread>
 #include <vector>
 
@@ -97,126 +88,6 @@ struct PendingChange
     std::atomic<bool> gestureEnded { false };
 };
 
-// The framework's message loop run by the host's: each of the framework's file
-// descriptors (its message queue's, the X server connection's) registered with
-// the host's posix-fd-support, and its callback run when the host reports it
-// ready; a host without fd support polls them from a timer of its timer-support.
-// Re-registered whenever the framework's set of descriptors changes.
-class HostEventLoop final : private juce::LinuxEventLoopInternal::Listener
-{
-public:
-    explicit HostEventLoop (const clap_host& hostIn)
-        : host (hostIn),
-          fdSupport (static_cast<const clap_host_posix_fd_support*> (host.get_extension (&host, CLAP_EXT_POSIX_FD_SUPPORT))),
-          timerSupport (static_cast<const clap_host_timer_support*> (host.get_extension (&host, CLAP_EXT_TIMER_SUPPORT)))
-    {
-        juce::LinuxEventLoopInternal::registerLinuxEventLoopListener (*this);
-        attach();
-    }
-
-    ~HostEventLoop() override
-    {
-        juce::LinuxEventLoopInternal::deregisterLinuxEventLoopListener (*this);
-        detach();
-
-        if (timer)
-            timerSupport->unregister_timer (&host, *timer);
-    }
-
-    bool isDriven() const { return fdSupport != nullptr || timer.has_value(); }
-
-    void onFd (int fd) { juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (fd); }
-
-    void onTimer (clap_id id)
-    {
-        if (id != timer)
-            return;
-
-        auto fds = juce::LinuxEventLoopInternal::getRegisteredFds();
-        std::vector<pollfd> ready;
-
-        for (const auto fd : fds)
-            ready.push_back ({ fd, POLLIN, 0 });
-
-        if (poll (ready.data(), (nfds_t) ready.size(), 0) > 0)
-            for (const auto& entry : ready)
-                if ((entry.revents & POLLIN) != 0)
-                    onFd (entry.fd);
-    }
-
-private:
-    // How often a host without fd support has the framework's descriptors polled.
-    static constexpr uint32_t timerPeriodMs = 10;
-
-    void fdCallbacksChanged() override
-    {
-        detach();
-        attach();
-    }
-
-    void attach()
-    {
-        if (fdSupport != nullptr)
-        {
-            for (const auto fd : juce::LinuxEventLoopInternal::getRegisteredFds())
-                if (fdSupport->register_fd (&host, fd, CLAP_POSIX_FD_READ | CLAP_POSIX_FD_ERROR))
-                    registered.push_back (fd);
-        }
-        else if (timerSupport != nullptr && ! timer)
-        {
-            clap_id id = CLAP_INVALID_ID;
-
-            if (timerSupport->register_timer (&host, timerPeriodMs, &id))
-                timer = id;
-        }
-    }
-
-    void detach()
-    {
-        for (const auto fd : registered)
-            fdSupport->unregister_fd (&host, fd);
-
-        registered.clear();
-    }
-
-    const clap_host& host;
-    const clap_host_posix_fd_support* const fdSupport;
-    const clap_host_timer_support* const timerSupport;
-    std::vector<int> registered;
-    std::optional<clap_id> timer;
-};
-
-// The editor in the host's window: the processor's editor as the child of a
-// window of the host's size, scaled by the host's scale.
-class EditorWindow final : public juce::Component
-{
-public:
-    EditorWindow (juce::AudioProcessor& processor, double scale)
-        : editor (processor.createEditorIfNeeded())
-    {
-        setOpaque (true);
-        addAndMakeVisible (*editor);
-        setScale (scale);
-    }
-
-    ~EditorWindow() override
-    {
-        if (editor != nullptr)
-            editor->processor.editorBeingDeleted (editor.get());
-    }
-
-    void setScale (double scale)
-    {
-        editor->setScaleFactor ((float) scale);
-        const auto bounds = getLocalArea (editor.get(), editor->getLocalBounds());
-        setSize (bounds.getWidth(), bounds.getHeight());
-    }
-
-    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
-
-private:
-    const std::unique_ptr<juce::AudioProcessorEditor> editor;
-};
 
 const char* const windowApi = CLAP_WINDOW_API_X11;
 void* nativeParent (const clap_window& window) { return reinterpret_cast<void*> (window.x11); }
