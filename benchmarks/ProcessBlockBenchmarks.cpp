@@ -1,7 +1,8 @@
 // processBlock at 48 kHz for each slope, steady and gliding, listen off and on,
 // for three block sizes. Arguments: slope index, gliding, listen, block size.
 // Beside it, the parts of a block that do not grow with its length, each timed
-// alone per block, among them the end-of-block test for non-finite state.
+// alone per block, among them the end-of-block tests for non-finite state and
+// for a non-finite output sample.
 
 #include "BenchmarkCounters.h"
 
@@ -158,6 +159,30 @@ void clearIfNonFinite (benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
+
+// The test of every block's output for a non-finite sample, alone, over a
+// block of the size given: finite output (nonFinite 0), as in every block of
+// finite input, which it leaves as it is; and a NaN in its last sample (1),
+// which silences the block.
+void silenceIfNonFinite (benchmark::State& state)
+{
+    const auto poisoned = state.range (0) != 0;
+    const auto blockSize = (int) state.range (1);
+    auto buffer = noise (blockSize);
+    const sumfloor::dsp::StereoBlock block { buffer.getWritePointer (0), buffer.getWritePointer (1), blockSize };
+
+    for (auto _ : state)
+    {
+        if (poisoned)
+            block.right[blockSize - 1] = std::numeric_limits<float>::quiet_NaN();
+
+        benchmark::DoNotOptimize (block.left);
+        sumfloor::dsp::silenceIfNonFinite (block);
+        benchmark::ClobberMemory();
+    }
+
+    sumfloor::bench::reportPerFrame (state, blockSize);
+}
 } // namespace
 
 BENCHMARK (processBlock)->Apply (allSettings);
@@ -165,3 +190,4 @@ BENCHMARK (inputCopy)->Arg (32)->Apply ([] (auto* b) { sumfloor::bench::addMinim
 BENCHMARK (emptyBlock)->Apply ([] (auto* b) { sumfloor::bench::addMinimum (b); });
 BENCHMARK (publishReadings)->Apply ([] (auto* b) { sumfloor::bench::addMinimum (b); });
 BENCHMARK (clearIfNonFinite)->ArgName ("nonFinite")->Arg (0)->Arg (1)->Apply ([] (auto* b) { sumfloor::bench::addMinimum (b); });
+BENCHMARK (silenceIfNonFinite)->ArgNames ({ "nonFinite", "block" })->ArgsProduct ({ { 0, 1 }, { 32, 512, 4096 } })->Apply ([] (auto* b) { sumfloor::bench::addMinimum (b); });

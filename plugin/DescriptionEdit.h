@@ -25,6 +25,10 @@ void moveBoundToOptional (Lines& lines);
 // the framework's ports, and makes the event ports optional (Lv2ControlPorts.cpp).
 void replaceParametersWithControlPorts (Lines& lines);
 
+// Leaves out the maker's homepage and e-mail where the plug-in's identity gives
+// none (Lv2EmptyContacts.cpp).
+void leaveOutEmptyContacts (Lines& lines);
+
 inline bool startsWith (const std::string& line, const std::string& prefix)
 {
     return line.compare (0, prefix.size(), prefix) == 0;

@@ -69,6 +69,7 @@ int main (int argc, char** argv)
     const auto original = lines;
     sumfloor::description::moveBoundToOptional (lines);
     sumfloor::description::replaceParametersWithControlPorts (lines);
+    sumfloor::description::leaveOutEmptyContacts (lines);
 
     if (lines == original)
         return 0;

@@ -9,7 +9,11 @@ if command -v ccache >/dev/null; then
     compiler_cache=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
     export CCACHE_BASEDIR="$root"
     export CCACHE_NOHASHDIR=true
-    # The framework stamps its build time into one unit (__DATE__, __TIME__).
+    # The framework stamps a compile time into its core module (__DATE__,
+    # __TIME__). The shipped code's units of it are given the source's time on
+    # their command line (cmake/SumfloorSourceDate.cmake), which the cache hashes,
+    # so an object it hands back carries the time it was asked for; the test
+    # hosts' copy of the module may carry the time it was first compiled.
     export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-time_macros,pch_defines}"
     # JUCE's objects are large: room for every build folder of a CI run.
     export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"

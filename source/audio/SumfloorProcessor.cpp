@@ -66,6 +66,7 @@ void SumfloorProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
 
     const sumfloor::dsp::StereoBlock block { buffer.getWritePointer (0), buffer.getWritePointer (1), buffer.getNumSamples() };
     sumfloor::dsp::process (crossoverFilters(), freqSmoothed, widthSmoothed, energySums(), block, stages, listen);
+    sumfloor::dsp::silenceIfNonFinite (block);
 
     sumfloor::meter::publish (energySums(), widthBelowIn, widthBelowOut);
 }

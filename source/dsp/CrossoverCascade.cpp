@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -462,6 +464,36 @@ void clearIfNonFinite (const CrossoverFilters& filters, const meter::EnergySums&
         meter.reset();
 
     sums.mid = sums.sideIn = sums.sideOut = 0.0;
+}
+
+namespace
+{
+// A float is infinite or not a number when its exponent bits are all ones.
+// Adding one to the exponent field carries into the sign bit for those alone,
+// so an OR over the channel, which the compiler vectorises, decides.
+bool holdsNonFinite (const float* samples, int numSamples) noexcept
+{
+    constexpr std::uint32_t exponentBits = 0x7f800000u, exponentOne = 0x00800000u, signBit = 0x80000000u;
+    std::uint32_t carried = 0;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, samples + i, sizeof bits);
+        carried |= (bits & exponentBits) + exponentOne;
+    }
+
+    return (carried & signBit) != 0;
+}
+} // namespace
+
+void silenceIfNonFinite (const StereoBlock& block) noexcept
+{
+    if (! holdsNonFinite (block.left, block.numSamples) && ! holdsNonFinite (block.right, block.numSamples))
+        return;
+
+    std::fill (block.left, block.left + block.numSamples, 0.0f);
+    std::fill (block.right, block.right + block.numSamples, 0.0f);
 }
 
 } // namespace sumfloor::dsp

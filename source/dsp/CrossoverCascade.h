@@ -65,4 +65,10 @@ void process (const CrossoverFilters& filters, CrossoverGlide& crossover, WidthG
 // all seventeen values together.
 void clearIfNonFinite (const CrossoverFilters& filters, const meter::EnergySums& sums) noexcept;
 
+// Clears both channels of a block that holds an infinite or not-a-number
+// sample, and leaves any other block exactly as it is. The processor runs it on
+// its output: a NaN passed on would reach every processor after this one, and
+// many never recover from it. One pass over the samples and one branch a block.
+void silenceIfNonFinite (const StereoBlock& block) noexcept;
+
 } // namespace sumfloor::dsp

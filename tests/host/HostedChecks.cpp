@@ -126,6 +126,10 @@ void expectRecoversFromNonFiniteInput (const PreparedInstance& create)
             silence.clear();
             poisoned->processBlock (input, midi);
             quiet->processBlock (silence, midi);
+
+            // The block that held the sample goes out as silence, not as NaN.
+            if (b == blocksBefore)
+                EXPECT_TRUE (allFinite (input) && input.getMagnitude (0, blockSize) == 0.0f) << "the poisoned block";
         }
 
         int changedSamples = 0;

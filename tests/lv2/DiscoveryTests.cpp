@@ -1,7 +1,8 @@
 // The built bundle as a host's LV2 discovery (lilv) reads it among all the
-// others: the plug-in's URI, name, vendor, class and ports, the features it
-// requires and the four parameters it offers as control ports, with their
-// ranges, defaults, units and properties and the slope's scale points.
+// others: the plug-in's URI, name, vendor (with no homepage or e-mail), class
+// and ports, the features it requires and the four parameters it offers as
+// control ports, with their ranges, defaults, units and properties and the
+// slope's scale points.
 
 #include <lilv/lilv.h>
 
@@ -93,6 +94,16 @@ TEST_F (Discovery, ListsThePluginWithItsNameAndVendor)
     auto* author = lilv_plugin_get_author_name (plugin);
     EXPECT_EQ (text (author), "Quintmere");
     lilv_node_free (author);
+
+    // The identity gives no homepage or e-mail; an empty URI in their place would
+    // be read as the description file's own path.
+    auto* homepage = lilv_plugin_get_author_homepage (plugin);
+    EXPECT_EQ (text (homepage), "(none)");
+    lilv_node_free (homepage);
+
+    auto* email = lilv_plugin_get_author_email (plugin);
+    EXPECT_EQ (text (email), "(none)");
+    lilv_node_free (email);
 }
 
 // The wrapper's ports keep their numbers; the parameters' follow them. A host

@@ -119,7 +119,7 @@ TEST_F (Batch, OutputsAreTheSameWhateverTheNumberOfJobs)
         ASSERT_TRUE (file (juce::String ("jobs") + jobs).createDirectory());
         auto arguments = inputs;
         arguments.addArray ({ "--out-dir", file (juce::String ("jobs") + jobs).getFullPathName(), "--jobs", jobs,
-                              "--plot", "--width", "140", "--block", "300" });
+                              "--plots", "--width", "140", "--block", "300" });
         const auto outcome = runRenderer (arguments);
         ASSERT_EQ (outcome.exitCode, 0) << outcome.err;
     }

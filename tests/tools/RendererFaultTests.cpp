@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -239,6 +240,44 @@ void addSixtyFiveThousandNotes (const juce::File& aiff)
     appendChunk (aiff, "COMT", notes.getMemoryBlock());
 }
 
+// A chunk of 28 bytes of text after the audio, which ends the file.
+void appendListChunk (const juce::File& target)
+{
+    appendChunk (target, "LIST", juce::MemoryBlock ("INFOICMT\x10\0\0\0a take, mastered", 28));
+}
+
+void claimFourThousandMoreBytesBeforeAList (const juce::File& wav)
+{
+    appendListChunk (wav);
+    patchFile (wav, chunkData (wav, "data") - 4, littleEndian (4800 * 6 + 4000, 4));
+}
+
+void claimAHundredMoreFramesBeforeAComment (const juce::File& aiff)
+{
+    appendChunk (aiff, "COMT", juce::MemoryBlock ("\0\0", 2)); // no notes
+    patchFile (aiff, chunkData (aiff, "COMM") + 2, bigEndian (4900));
+}
+
+void claimTwoToThe31Frames (const juce::File& aiff)
+{
+    patchFile (aiff, chunkData (aiff, "COMM") + 2, bigEndian (0x80000000u));
+}
+
+void claimAllOnesOfSoundDataBeforeAMarker (const juce::File& aiff)
+{
+    appendChunk (aiff, "MARK", juce::MemoryBlock ("\0\0", 2)); // no markers
+    patchFile (aiff, chunkData (aiff, "SSND") - 4, bigEndian (0xffffffffu));
+    patchFile (aiff, chunkData (aiff, "COMM") + 2, bigEndian (0xffffffffu));
+}
+
+void keepNoFrames (const juce::File& wav)
+{
+    juce::MemoryBlock data;
+    ASSERT_TRUE (wav.loadFileAsData (data));
+    data.setSize ((size_t) chunkData (wav, "data"));
+    ASSERT_TRUE (wav.replaceWithData (data.getData(), data.getSize()));
+}
+
 class LyingInput : public RendererTest, public ::testing::WithParamInterface<LyingInputCase> {};
 
 // The file renders up to its last real frame, exactly as the processor renders
@@ -270,6 +309,8 @@ TEST_P (LyingInput, RendersWhatTheFileHoldsAndSaysSo)
     ASSERT_TRUE (juce::JSON::parse (outcome.out, report).wasOk()) << outcome.out;
     EXPECT_EQ ((bool) report["truncated"], testCase.truncated);
     EXPECT_EQ ((juce::int64) report["frames"], testCase.framesHeld);
+    EXPECT_EQ (juce::JSON::toString (report["warnings"], true),
+               juce::JSON::toString (juce::Array<juce::var> { errors[0].fromFirstOccurrenceOf ("warning: ", false, false) }, true));
 
     // The processor's output of the frames held, through the output's own writer.
     const auto expected = file ("expected" + input.getFileExtension());
@@ -282,8 +323,79 @@ TEST_P (LyingInput, RendersWhatTheFileHoldsAndSaysSo)
 INSTANTIATE_TEST_SUITE_P (Renderer, LyingInput, ::testing::Values (
     LyingInputCase { "WavDataSizeAllOnes", "lying.wav", claimFourGigabytesOfData, "holds 4800 frames of the", true, 4800 },
     LyingInputCase { "WavCutShort", "cut.wav", cutTheLastThousandFrames, "holds 3800 frames of the 4800 its header claims", true, 3800 },
+    LyingInputCase { "WavHoldsNoFrames", "empty.wav", keepNoFrames, "holds 0 frames of the 4800 its header claims", true, 0 },
     LyingInputCase { "FlacTotalSamplesAllOnes", "lying.flac", claimTwoToThe36Samples, "holds 4800 frames of the ", true, 4800 },
-    LyingInputCase { "AiffWith65535Notes", "notes.aiff", addSixtyFiveThousandNotes, "was not copied: 196607 entries", false, 4800 }),
+    LyingInputCase { "AiffWith65535Notes", "notes.aiff", addSixtyFiveThousandNotes, "was not copied: 196607 entries", false, 4800 },
+    LyingInputCase { "WavDataClaimsMoreBeforeAList", "list.wav", claimFourThousandMoreBytesBeforeAList,
+                     "holds 4800 frames of the 5466 its header claims", true, 4800 },
+    LyingInputCase { "AiffFramesClaimMoreBeforeAComment", "comment.aiff", claimAHundredMoreFramesBeforeAComment,
+                     "holds 4800 frames of the 4900 its header claims", true, 4800 },
+    LyingInputCase { "AiffClaimsTwoToThe31Frames", "huge.aiff", claimTwoToThe31Frames,
+                     "holds 4800 frames of the 2147483648 its header claims", true, 4800 },
+    LyingInputCase { "AiffSoundDataAllOnesBeforeAMarker", "marker.aiff", claimAllOnesOfSoundDataBeforeAMarker,
+                     "holds 4800 frames of the 4294967295 its header claims", true, 4800 }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+// A float WAV with one non-finite sample, rendered at a block size.
+struct NonFiniteCase
+{
+    const char* name;
+    float value;
+    int frame;
+    int block;
+};
+
+void PrintTo (const NonFiniteCase& testCase, std::ostream* stream) { *stream << testCase.name; }
+
+class NonFiniteInput : public RendererTest, public ::testing::WithParamInterface<NonFiniteCase> {};
+
+// The block that holds the sample comes out as silence, never as NaN; the
+// blocks before it are the processor's output of the clean file, to the bit,
+// and the blocks after it are finite and carry the audio again.
+TEST_P (NonFiniteInput, ItsBlockGoesOutAsSilence)
+{
+    const auto& testCase = GetParam();
+    constexpr int frames = 4800;
+    const auto clean = testMaterial (48000.0, frames);
+    auto poisoned = clean;
+    poisoned.setSample (1, testCase.frame, testCase.value);
+    writeAudio (file ("in.wav"), poisoned, 48000.0, 32);
+
+    auto arguments = juce::StringArray { file ("in.wav").getFullPathName(), file ("out.wav").getFullPathName() };
+    arguments.addArray ({ "--block", juce::String (testCase.block) });
+    const auto outcome = runRenderer (arguments);
+    ASSERT_EQ (outcome.exitCode, 0) << outcome.err;
+
+    const auto rendered = readAudio (file ("out.wav"));
+    ASSERT_TRUE (rendered.has_value());
+    ASSERT_EQ (rendered->audio.getNumSamples(), frames);
+    Settings settings;
+    settings.block = testCase.block;
+    const auto reference = processInProcess (clean, 48000.0, settings).audio;
+    const auto blockStart = testCase.frame / testCase.block * testCase.block;
+    const auto blockEnd = juce::jmin (frames, blockStart + testCase.block);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < frames; ++i)
+        {
+            const auto sample = rendered->audio.getSample (channel, i);
+            ASSERT_TRUE (std::isfinite (sample)) << "channel " << channel << " frame " << i;
+
+            const auto expected = i < blockStart ? reference.getSample (channel, i) : 0.0f;
+
+            if (i < blockEnd)
+            {
+                ASSERT_EQ (sample, expected) << "channel " << channel << " frame " << i;
+            }
+        }
+
+    EXPECT_GT (rendered->audio.getMagnitude (blockEnd, frames - blockEnd), 0.1f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Renderer, NonFiniteInput, ::testing::Values (
+    NonFiniteCase { "NaNAtBlock512", std::numeric_limits<float>::quiet_NaN(), 1920, 512 },
+    NonFiniteCase { "InfinityAtBlock4096", std::numeric_limits<float>::infinity(), 2944, 4096 },
+    NonFiniteCase { "MinusInfinityAtABlocksLastFrame", -std::numeric_limits<float>::infinity(), 1023, 512 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 // The renderer started with standard error to a file, for signalling it.
@@ -367,7 +479,47 @@ TEST_F (RendererTest, ASignalEndsTheRunWithinASecond)
     }
 }
 
-// A staged file whose process is gone is removed by the next run into its
+// With --overwrite, a plot that cannot be moved into place once the output has
+// replaced the old one (its path became a folder while the file rendered) fails
+// the file, names the plot, and leaves the new output: never neither file.
+TEST_F (RendererTest, APlotThatCannotBeMovedIntoPlaceLeavesTheOutput)
+{
+    constexpr int frames = 48000 * 16; // long enough at one frame a block to change the plot's path meanwhile
+    writeAudio (file ("long.wav"), testMaterial (48000.0, frames), 48000.0, 24);
+    ASSERT_TRUE (file ("out.wav").replaceWithText ("an earlier take"));
+    ASSERT_TRUE (file ("plot.png").replaceWithText ("an earlier plot"));
+    RunningRenderer renderer ({ file ("long.wav").getFullPathName(), file ("out.wav").getFullPathName(), "--plot",
+                                file ("plot.png").getFullPathName(), "--overwrite", "--block", "1" },
+                              file ("errors.txt"));
+    ASSERT_TRUE (renderer.started);
+
+    // Until the output is being written.
+    const auto rendering = [this]
+    {
+        return juce::RangedDirectoryIterator (folder, false, ".out.wav.sumfloor-*.partial", juce::File::findFiles) != juce::RangedDirectoryIterator();
+    };
+
+    for (int wait = 0; wait < 400 && ! rendering(); ++wait)
+        juce::Thread::sleep (5);
+
+    ASSERT_TRUE (rendering());
+    ASSERT_TRUE (file ("plot.png").deleteFile() && file ("plot.png/inside").create());
+    const auto status = renderer.waitFor (120000.0);
+    ASSERT_TRUE (status.has_value());
+    EXPECT_EQ (*status, 1);
+
+    const auto errors = lines (file ("errors.txt").loadFileAsString());
+    ASSERT_EQ (errors.size(), 1) << errors.joinIntoString ("\n");
+    EXPECT_TRUE (errors[0].startsWith ("sumfloor-render: cannot write " + file ("plot.png").getFullPathName() + ": ")) << errors[0];
+    EXPECT_TRUE (errors[0].endsWith ("(the output " + file ("out.wav").getFullPathName() + " was written)")) << errors[0];
+
+    const auto output = readAudio (file ("out.wav"));
+    ASSERT_TRUE (output.has_value());
+    EXPECT_EQ (output->audio.getNumSamples(), frames);
+}
+
+// A staged file whose process is gone, or has ended and waits as a zombie for
+// its parent (this test) to collect it, is removed by the next run into its
 // folder; one of a process that still runs (this test's) is left alone.
 TEST_F (RendererTest, StagedFilesOfDeadRunsAreRemovedAndThoseOfLiveOnesKept)
 {
@@ -377,19 +529,62 @@ TEST_F (RendererTest, StagedFilesOfDeadRunsAreRemovedAndThoseOfLiveOnesKept)
     ASSERT_TRUE (shortLived.waitForProcessToFinish (5000));
     ASSERT_TRUE (deadPid.containsOnly ("0123456789") && deadPid.isNotEmpty()) << deadPid;
 
+    const auto zombiePid = ::fork();
+
+    if (zombiePid == 0)
+        ::_exit (0);
+
+    ASSERT_GT (zombiePid, 0);
+    siginfo_t ended {};
+    ASSERT_EQ (::waitid (P_PID, (id_t) zombiePid, &ended, WEXITED | WNOWAIT), 0); // ended, not collected
+
     const auto dead = file (".left.wav.sumfloor-" + deadPid + ".partial");
+    const auto zombie = file (".right.wav.sumfloor-" + juce::String (zombiePid) + ".partial");
     const auto live = file (".other.wav.sumfloor-" + juce::String (::getpid()) + ".partial");
     const auto unrelated = file (".notes.sumfloor-12.txt");
 
-    for (const auto& staged : { dead, live, unrelated })
+    for (const auto& staged : { dead, zombie, live, unrelated })
         ASSERT_TRUE (staged.replaceWithText ("partial"));
 
     writeAudio (file ("in.wav"), testMaterial (48000.0, 4800), 48000.0, 24);
-    ASSERT_EQ (runRenderer ({ file ("in.wav").getFullPathName(), file ("out.wav").getFullPathName() }).exitCode, 0);
+    const auto exitCode = runRenderer ({ file ("in.wav").getFullPathName(), file ("out.wav").getFullPathName() }).exitCode;
+    ::waitpid (zombiePid, nullptr, 0);
+    ASSERT_EQ (exitCode, 0);
 
     EXPECT_FALSE (dead.exists());
+    EXPECT_FALSE (zombie.exists());
     EXPECT_TRUE (live.exists());
     EXPECT_TRUE (unrelated.exists());
+}
+
+// --overwrite replaces an output and a plot with files of the same permission
+// bits, whatever they were.
+TEST_F (RendererTest, OverwriteKeepsThePermissionBits)
+{
+    writeAudio (file ("in.wav"), testMaterial (48000.0, 4800), 48000.0, 24);
+
+    for (const auto mode : { 0444, 0600, 0640, 0755 })
+    {
+        SCOPED_TRACE (juce::String::toHexString (mode));
+
+        for (const auto& existing : { file ("out.wav"), file ("plot.png") })
+        {
+            ASSERT_TRUE (existing.replaceWithText ("an earlier take")); // by a rename, whatever its mode
+            ASSERT_EQ (::chmod (existing.getFullPathName().toRawUTF8(), (mode_t) mode), 0);
+        }
+
+        const auto outcome = runRenderer ({ file ("in.wav").getFullPathName(), file ("out.wav").getFullPathName(), "--plot",
+                                            file ("plot.png").getFullPathName(), "--overwrite" });
+        ASSERT_EQ (outcome.exitCode, 0) << outcome.err;
+
+        for (const auto& replaced : { file ("out.wav"), file ("plot.png") })
+        {
+            struct stat status {};
+            ASSERT_EQ (::stat (replaced.getFullPathName().toRawUTF8(), &status), 0);
+            EXPECT_EQ (status.st_mode & 07777, (mode_t) mode) << replaced.getFileName();
+            EXPECT_NE (replaced.loadFileAsString(), "an earlier take") << replaced.getFileName();
+        }
+    }
 }
 
 // Without --overwrite an existing output, read-only or not, is refused and left

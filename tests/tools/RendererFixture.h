@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <string_view>
 #include <vector>
@@ -226,24 +227,31 @@ inline juce::int64 chunkData (const juce::File& source, const char* name)
     return found == std::string_view::npos ? -1 : (juce::int64) found + 8;
 }
 
-// Appends a chunk to an AIFF file's form and grows the form's size to match.
-inline void appendChunk (const juce::File& aiff, const char* name, const juce::MemoryBlock& content)
+// Appends a chunk to a WAV (RIFF, sizes little-endian) or AIFF (FORM, sizes
+// big-endian) file's outer chunk and grows its size to match.
+inline void appendChunk (const juce::File& target, const char* name, const juce::MemoryBlock& content)
 {
+    juce::MemoryBlock data;
+    ASSERT_TRUE (target.loadFileAsData (data));
+    const auto littleEndianSizes = data.getSize() >= 4 && std::memcmp (data.getData(), "RIFF", 4) == 0;
+
     juce::MemoryOutputStream chunk;
     chunk.write (name, 4);
-    chunk.writeIntBigEndian ((int) content.getSize());
-    chunk.write (content.getData(), content.getSize());
 
-    juce::MemoryBlock data;
-    ASSERT_TRUE (aiff.loadFileAsData (data));
+    if (littleEndianSizes)
+        chunk.writeInt ((int) content.getSize());
+    else
+        chunk.writeIntBigEndian ((int) content.getSize());
+
+    chunk.write (content.getData(), content.getSize());
     data.append (chunk.getData(), chunk.getDataSize());
-    const auto formSize = (juce::uint32) data.getSize() - 8;
+    const auto outerSize = (juce::uint32) data.getSize() - 8;
     auto* bytes = static_cast<juce::uint8*> (data.getData());
 
     for (int i = 0; i < 4; ++i)
-        bytes[4 + i] = (juce::uint8) (formSize >> (24 - 8 * i));
+        bytes[4 + i] = (juce::uint8) (littleEndianSizes ? outerSize >> (8 * i) : outerSize >> (24 - 8 * i));
 
-    ASSERT_TRUE (aiff.replaceWithData (data.getData(), data.getSize()));
+    ASSERT_TRUE (target.replaceWithData (data.getData(), data.getSize()));
 }
 
 inline std::vector<juce::uint8> littleEndian (juce::uint32 value, int numBytes)
@@ -254,6 +262,11 @@ inline std::vector<juce::uint8> littleEndian (juce::uint32 value, int numBytes)
         bytes.push_back ((juce::uint8) (value >> (8 * i)));
 
     return bytes;
+}
+
+inline std::vector<juce::uint8> bigEndian (juce::uint32 value)
+{
+    return { (juce::uint8) (value >> 24), (juce::uint8) (value >> 16), (juce::uint8) (value >> 8), (juce::uint8) value };
 }
 
 inline void expectIdentical (const juce::AudioBuffer<float>& actual, const juce::AudioBuffer<float>& expected)

@@ -3,6 +3,10 @@
 
 #include "RendererFixture.h"
 
+#include <FLAC/stream_encoder.h>
+
+#include <cmath>
+#include <memory>
 #include <unistd.h>
 
 namespace
@@ -176,6 +180,102 @@ INSTANTIATE_TEST_SUITE_P (Renderer, FormatOption, ::testing::Values (
     FormatCase { "Pcm8WavToFlac", ".wav", 8, "flac", "FLAC file", 16 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
+// After "--" every argument is a file, one named like an option too; before
+// it, options may stand anywhere.
+TEST_F (RendererTest, DoubleDashEndsTheOptions)
+{
+    writeAudio (file ("take.wav"), testMaterial (48000.0, 4800), 48000.0, 24);
+    ASSERT_TRUE (file ("take.wav").copyFileTo (file ("--json")));
+    const auto quoted = "'" + folder.getFullPathName() + "'";
+    const auto outcome = runRenderer ({ "--width", "50", "--", "--json", "--plot.wav" }, "cd " + quoted);
+
+    ASSERT_EQ (outcome.exitCode, 0) << outcome.err;
+    EXPECT_TRUE (outcome.out.startsWith ("Low-band width: ")) << outcome.out;
+    const auto rendered = readAudio (file ("--plot.wav"));
+    ASSERT_TRUE (rendered.has_value());
+    Settings narrower;
+    narrower.width = 50.0f;
+    writeAudio (file ("reference.wav"), processInProcess (readAudio (file ("take.wav"))->audio, 48000.0, narrower).audio, 48000.0, 24);
+    expectIdentical (rendered->audio, readAudio (file ("reference.wav"))->audio);
+}
+
+// The rates at the edge of what each format holds are written: the limits that
+// the refusals name are those of the libraries on this machine.
+TEST_F (RendererTest, EachFormatIsWrittenUpToTheLimitItsRefusalNames)
+{
+    const struct { int rate; const char* format; } edges[] = { { 2, "aiff" }, { 655350, "flac" }, { 65540, "flac" }, { 200000, "ogg" } };
+
+    for (const auto& edge : edges)
+    {
+        SCOPED_TRACE (juce::String (edge.rate) + " Hz " + edge.format);
+        const auto input = file ("at" + juce::String (edge.rate) + ".wav"), output = file (juce::String ("out.") + edge.format);
+        writeAudio (input, testMaterial ((double) edge.rate, 4800), (double) edge.rate, 16);
+        const auto outcome = runRenderer ({ input.getFullPathName(), output.getFullPathName(), "--format", edge.format, "--overwrite" });
+        ASSERT_EQ (outcome.exitCode, 0) << outcome.err;
+        const auto rendered = readAudio (output);
+        ASSERT_TRUE (rendered.has_value());
+        EXPECT_EQ (rendered->sampleRate, (double) edge.rate);
+    }
+}
+
+// A FLAC file of the given depth, which the framework's writer does not write,
+// made with libFLAC itself (outside the streamable subset, as 32 bits are).
+void writeFlacOfDepth (const juce::File& target, const juce::AudioBuffer<float>& audio, int bits)
+{
+    const std::unique_ptr<FLAC__StreamEncoder, decltype (&FLAC__stream_encoder_delete)> encoder { FLAC__stream_encoder_new(),
+                                                                                                  &FLAC__stream_encoder_delete };
+    ASSERT_NE (encoder, nullptr);
+    FLAC__stream_encoder_set_channels (encoder.get(), 2);
+    FLAC__stream_encoder_set_bits_per_sample (encoder.get(), (unsigned) bits);
+    FLAC__stream_encoder_set_sample_rate (encoder.get(), 48000);
+    FLAC__stream_encoder_set_streamable_subset (encoder.get(), false);
+    ASSERT_EQ (FLAC__stream_encoder_init_file (encoder.get(), target.getFullPathName().toRawUTF8(), nullptr, nullptr),
+               FLAC__STREAM_ENCODER_INIT_STATUS_OK);
+
+    const auto fullScale = std::ldexp (1.0, bits - 1) - 1.0;
+    std::vector<FLAC__int32> interleaved;
+
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        for (int channel = 0; channel < 2; ++channel)
+            interleaved.push_back ((FLAC__int32) std::lround (audio.getSample (channel, i) * fullScale));
+
+    ASSERT_TRUE (FLAC__stream_encoder_process_interleaved (encoder.get(), interleaved.data(), (unsigned) audio.getNumSamples()));
+    ASSERT_TRUE (FLAC__stream_encoder_finish (encoder.get()));
+}
+
+struct FlacDepthCase
+{
+    int inputBits;
+    int writtenBits;
+};
+
+void PrintTo (const FlacDepthCase& testCase, std::ostream* stream) { *stream << testCase.inputBits << " bits"; }
+
+class FlacDepth : public RendererTest, public ::testing::WithParamInterface<FlacDepthCase> {};
+
+// A FLAC input of a depth that FLAC is not written at comes out as FLAC at the
+// nearest depth it is written at, with the processor's samples.
+TEST_P (FlacDepth, IsWrittenAtTheNearestDepthFlacHas)
+{
+    const auto& testCase = GetParam();
+    writeFlacOfDepth (file ("in.flac"), testMaterial (48000.0, 4800), testCase.inputBits);
+    const auto source = readAudio (file ("in.flac"));
+    ASSERT_TRUE (source.has_value());
+    ASSERT_EQ (source->bitsPerSample, testCase.inputBits);
+
+    const auto outcome = runRenderer ({ file ("in.flac").getFullPathName(), file ("out.flac").getFullPathName() });
+    ASSERT_EQ (outcome.exitCode, 0) << outcome.err;
+
+    const auto rendered = readAudio (file ("out.flac"));
+    ASSERT_TRUE (rendered.has_value());
+    EXPECT_EQ (rendered->bitsPerSample, testCase.writtenBits);
+    writeAudio (file ("reference.flac"), processInProcess (source->audio, 48000.0, {}).audio, 48000.0, testCase.writtenBits);
+    expectIdentical (rendered->audio, readAudio (file ("reference.flac"))->audio);
+}
+
+INSTANTIATE_TEST_SUITE_P (Renderer, FlacDepth, ::testing::Values (FlacDepthCase { 8, 16 }, FlacDepthCase { 12, 16 }, FlacDepthCase { 32, 24 }),
+                          [] (const auto& testInfo) { return std::to_string (testInfo.param.inputBits) + "Bits"; });
+
 // The libraries a program asks the dynamic loader for, as readelf lists them.
 juce::StringArray neededLibraries (const juce::String& program)
 {
@@ -273,7 +373,7 @@ TEST_F (RendererTest, HelpGivesEveryOptionWithItsRangeAndDefault)
     for (const auto* text : { "--freq HZ", "20 to 500 Hz (default 120)", "--slope", "12, 24 or 48 dB/oct (default 24)",
                               "--width", "0 to 200 % (default 100", "--listen", "--block", "1 to 65536 (default 512)",
                               "--format F", "wav, aiff, flac or ogg", "--out-dir DIR", "--jobs N", "1 to 256",
-                              "--plot FILE", "--json", "WAV, AIFF, FLAC and Ogg Vorbis" })
+                              "--plot FILE", "--plots", "--json", "WAV, AIFF, FLAC and Ogg Vorbis" })
         EXPECT_TRUE (outcome.out.contains (text)) << text;
 }
 
@@ -317,6 +417,10 @@ protected:
         patchFile (file ("mute.aiff"), chunkData (file ("mute.aiff"), "SSND") - 8, { 'W' }); // the sound chunk renamed
         writeAudio (file ("notes.aiff"), testMaterial (48000.0, 480), 48000.0, 16);
         appendChunk (file ("notes.aiff"), "COMT", juce::MemoryBlock ("\xff\xff", 2)); // 65535 notes, none of them there
+
+        // Rates that some output formats cannot hold.
+        for (const auto rate : { 1, 192001, 200001, 700000 })
+            writeAudio (file ("at" + juce::String (rate) + ".wav"), testMaterial ((double) rate, 480), (double) rate, 16);
     }
 
     juce::StringArray resolve (const std::vector<const char*>& arguments) const
@@ -384,11 +488,19 @@ INSTANTIATE_TEST_SUITE_P (Renderer, BadInput, ::testing::Values (
     BadInputCase { "AiffCommentChunkClaims65535NotesInTwoBytes", { "notes.aiff", "out.aiff" }, "its comment chunk claims 65535 notes, more than its 2 bytes hold" },
     BadInputCase { "AiffWithoutASoundChunk", { "mute.aiff", "out.aiff" }, "its header claims 480 frames, and it has no sound data chunk" },
     BadInputCase { "AiffHeaderClaimsASampleSizeNoReaderReads", { "deep.aiff", "out.aiff" }, "-bit samples: AIFF file is read at 8, 16, 24 or 32 bits" },
+    BadInputCase { "AiffAtOneHertz", { "at1.wav", "out.aiff", "--format", "aiff" }, "out.aiff: AIFF is written at 2 Hz or more, not 1 Hz; use --format wav" },
+    BadInputCase { "FlacAbove655350Hertz", { "at700000.wav", "out.flac", "--format", "flac" }, "out.flac: FLAC stores at most 655,350 Hz, not 700,000 Hz; use --format wav" },
+    BadInputCase { "FlacAbove65535HertzNotInTens", { "at192001.wav", "out.flac", "--format", "flac" },
+                   "out.flac: FLAC stores rates above 65,535 Hz in whole tens of hertz only, not 192,001 Hz; use --format wav" },
+    BadInputCase { "OggAbove200000Hertz", { "at200001.wav", "out.ogg", "--format", "ogg" }, "out.ogg: Ogg Vorbis stores at most 200,000 Hz, not 200,001 Hz; use --format wav" },
     BadInputCase { "UnknownFormat", { "stereo.wav", "out.mp3", "--format", "mp3" }, "unknown format 'mp3': must be wav, aiff, flac or ogg" },
     BadInputCase { "ExtensionDisagreesWithFormat", { "stereo.wav", "out.wav", "--format", "flac" }, "must be a FLAC file (.flac)" },
     BadInputCase { "FormatMissing", { "stereo.wav", "out.wav", "--format" }, "--format needs a value" },
     BadInputCase { "PlotInAMissingFolder", { "stereo.wav", "out.wav", "--plot", "nowhere/plot.png" }, "does not exist" },
     BadInputCase { "PlotNotPng", { "stereo.wav", "out.wav", "--plot", "plot.jpg" }, "must end in .png" },
+    BadInputCase { "PlotOfOneFileWithOutDir", { "stereo.wav", "--plot", "plot.png", "--out-dir", "folder.wav" },
+                   "--plot FILE is for one input; with --out-dir, --plots writes a plot beside each output" },
+    BadInputCase { "PlotsWithoutOutDir", { "stereo.wav", "out.wav", "--plots" }, "--plots is for --out-dir; for one input, --plot FILE writes its plot" },
     BadInputCase { "JobsZero", { "stereo.wav", "out.wav", "--jobs", "0" }, "--jobs 0 is out of range: must be a whole number from 1 to 256" },
     BadInputCase { "JobsFractional", { "stereo.wav", "out.wav", "--jobs", "1.5" }, "from 1 to 256" },
     BadInputCase { "SeveralInputsWithoutOutDir", { "stereo.wav", "stereo.wav", "out.wav" }, "several input files need --out-dir" },

@@ -53,6 +53,55 @@ bool isLossy (const juce::AudioFormat& format)
     return dynamic_cast<const juce::OggVorbisAudioFormat*> (&format) != nullptr;
 }
 
+namespace
+{
+// libvorbis's encoder has set-ups for rates up to this one (measured: 200,000 Hz
+// encodes, 200,001 is refused).
+constexpr double maxOggVorbisRate = 200000.0;
+
+// The framework's AIFF reader, which checks every written file, reads rates from
+// this one on; it writes lower ones that it then cannot read.
+constexpr double minAiffRate = 2.0;
+
+// libFLAC's encoder keeps to the streamable subset unless told otherwise, which
+// the framework's writer does not: rates up to this one, and from a tenth of it
+// on in whole tens of hertz (the rates a frame header can name).
+constexpr double maxFlacRate = 655350.0;
+
+// A whole number of hertz with its thousands apart, as "655,350 Hz".
+juce::String hertzText (double rate)
+{
+    auto digits = juce::String ((juce::int64) rate);
+
+    for (auto at = digits.length() - 3; at > 0; at -= 3)
+        digits = digits.substring (0, at) + "," + digits.substring (at);
+
+    return digits + " Hz";
+}
+
+juce::String refusal (const juce::String& limit, double sampleRate)
+{
+    return limit + ", not " + hertzText (sampleRate) + "; use --format wav";
+}
+} // namespace
+
+std::optional<juce::String> rateRefusal (const juce::AudioFormat& format, double sampleRate)
+{
+    if (isFlac (format) && ! juce::FlacNamespace::FLAC__format_sample_rate_is_subset ((unsigned int) sampleRate))
+        return refusal (sampleRate > maxFlacRate ? "FLAC stores at most " + hertzText (maxFlacRate)
+                                                 : "FLAC stores rates above " + hertzText (maxFlacRate / 10.0)
+                                                       + " in whole tens of hertz only",
+                        sampleRate);
+
+    if (isLossy (format) && sampleRate > maxOggVorbisRate)
+        return refusal ("Ogg Vorbis stores at most " + hertzText (maxOggVorbisRate), sampleRate);
+
+    if (dynamic_cast<const juce::AiffAudioFormat*> (&format) != nullptr && sampleRate < minAiffRate)
+        return refusal ("AIFF is written at " + hertzText (minAiffRate) + " or more", sampleRate);
+
+    return std::nullopt;
+}
+
 std::optional<juce::int64> decodableFlacFrames (const juce::File& file)
 {
     using namespace juce::FlacNamespace;

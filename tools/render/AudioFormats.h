@@ -21,6 +21,11 @@ bool isFlac (const juce::AudioFormat& format);
 // have no integer full scale at which they clip.
 bool isLossy (const juce::AudioFormat& format);
 
+// Why the format cannot be written at the sample rate, with the limit and a
+// format that holds every rate ("FLAC stores at most 655,350 Hz, not 700,000
+// Hz; use --format wav"), or nothing when it can.
+std::optional<juce::String> rateRefusal (const juce::AudioFormat& format, double sampleRate);
+
 // How many frames a FLAC file's frames decode to, whatever its header claims, or
 // nothing when it cannot be opened as FLAC. Costs one decode of the file.
 std::optional<juce::int64> decodableFlacFrames (const juce::File& file);

@@ -24,58 +24,9 @@ namespace
 {
 // A child tells its parent over a pipe, one line each: "s" and the settings it
 // renders with (before it reads any of its input), "p" and the fraction done while
-// it renders, then "r" and its report as JSON.
+// it renders, then "r" and its report as its JSON line (jsonLine, reportFrom).
 constexpr char settingsLine = 's', progressLine = 'p', reportLine = 'r';
 constexpr double stopGraceMs = 500.0, pollMs = 50.0;
-
-juce::var reportVar (const FileReport& report)
-{
-    auto object = std::make_unique<juce::DynamicObject>();
-    object->setProperty ("error", report.result.wasOk() ? juce::var() : juce::var (report.result.getErrorMessage()));
-    object->setProperty ("settings", settingsObject (report.settings));
-    object->setProperty ("warnings", report.warnings);
-    object->setProperty ("frames", report.frames);
-    object->setProperty ("truncated", report.truncated);
-    object->setProperty ("sampleRate", report.sampleRate);
-    object->setProperty ("in", report.readings.in);
-    object->setProperty ("out", report.readings.out);
-
-    if (report.clipping)
-    {
-        object->setProperty ("clipped", report.clipping->clippedSamples);
-        object->setProperty ("peak", report.clipping->peak);
-    }
-
-    return object.release();
-}
-
-AppliedSettings settingsFrom (const juce::var& settings)
-{
-    return { (float) settings["freq"], (int) settings["slope"], (float) settings["width"],
-             (bool) settings["listen"], (int) settings["block"] };
-}
-
-FileReport reportFrom (const juce::var& object)
-{
-    FileReport report;
-    const auto error = object["error"];
-    report.result = error.isString() ? juce::Result::fail (error.toString()) : juce::Result::ok();
-    report.settings = settingsFrom (object["settings"]);
-
-    if (const auto* warnings = object["warnings"].getArray())
-        for (const auto& warning : *warnings)
-            report.warnings.add (warning.toString());
-
-    report.frames = (juce::int64) object["frames"];
-    report.truncated = (bool) object["truncated"];
-    report.sampleRate = (double) object["sampleRate"];
-    report.readings = { (float) object["in"], (float) object["out"] };
-
-    if (object.hasProperty ("clipped"))
-        report.clipping = ClipReport { (juce::int64) object["clipped"], (float) object["peak"] };
-
-    return report;
-}
 
 void sendLine (int fd, const juce::String& line)
 {
@@ -114,7 +65,7 @@ void sendLine (int fd, const juce::String& line)
         }
     });
 
-    sendLine (fd, reportLine + juce::JSON::toString (reportVar (report), true));
+    sendLine (fd, reportLine + jsonLine (job, report));
     ::_exit (0);
 }
 

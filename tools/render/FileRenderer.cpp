@@ -54,7 +54,8 @@ AppliedSettings applyParameters (SumfloorProcessor& processor, const RenderSetti
 }
 
 // The input's bit depth if the format writes it, otherwise the nearest one it
-// writes, the higher of two equally near.
+// writes, the higher of two equally near: also for an output in the input's
+// own format, which may read depths it does not write (FLAC of 8 or 32 bits).
 int bitDepthFor (juce::AudioFormat& format, int inputBits)
 {
     auto best = inputBits;
@@ -113,10 +114,7 @@ OutputFormat outputFormatFor (juce::AudioFormatManager& formats, const juce::Aud
     auto* inputFormat = formatOf (formats, reader);
     jassert (inputFormat != nullptr);
 
-    if (formatName.isEmpty())
-        return { inputFormat, (int) reader.bitsPerSample, reader.metadataValues };
-
-    auto* format = formats.findFormatForFileExtension ("." + formatName);
+    auto* format = formatName.isEmpty() ? inputFormat : formats.findFormatForFileExtension ("." + formatName);
     jassert (format != nullptr);
 
     // Metadata keys are particular to each format, so they go along only within one.
@@ -172,11 +170,17 @@ public:
             if (const auto written = output.write (block); written.failed())
                 return written;
 
-            progress ((double) (position + held) / (double) reader.lengthInSamples);
+            progress (fractionDone (position + held));
         }
 
         trace.finish (reader.lengthInSamples);
         return juce::Result::ok();
+    }
+
+    // Reading may cut the input's length to the frames done, down to none.
+    double fractionDone (juce::int64 framesDone) const
+    {
+        return reader.lengthInSamples > 0 ? (double) framesDone / (double) reader.lengthInSamples : 1.0;
     }
 
     WidthReadings readings() const
@@ -186,7 +190,10 @@ public:
 
     const WidthTrace& widthTrace() const { return trace; }
 
-    const ClipReport& levels() const { return clipReport; }
+    ClipReport levels() const
+    {
+        return { clippedSamples, peak > 0.0f ? std::optional<double> (20.0 * std::log10 ((double) peak)) : std::nullopt };
+    }
 
 private:
     void count (const juce::AudioBuffer<float>& block)
@@ -195,8 +202,8 @@ private:
             for (int i = 0; i < block.getNumSamples(); ++i)
             {
                 const auto magnitude = std::abs (block.getSample (channel, i));
-                clipReport.peak = juce::jmax (clipReport.peak, magnitude);
-                clipReport.clippedSamples += magnitude > 1.0f ? 1 : 0;
+                peak = juce::jmax (peak, magnitude);
+                clippedSamples += magnitude > 1.0f ? 1 : 0;
             }
     }
 
@@ -208,7 +215,8 @@ private:
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
     WidthTrace trace;
-    ClipReport clipReport;
+    juce::int64 clippedSamples = 0; // samples beyond full scale, of both channels
+    float peak = 0.0f;              // the largest magnitude, before clipping (1 is full scale)
 };
 
 juce::Result render (const RenderJob& job, SumfloorProcessor& processor, const std::atomic<bool>& cancel,
@@ -241,6 +249,9 @@ juce::Result render (const RenderJob& job, SumfloorProcessor& processor, const s
     for (const auto& checked : { checkOutputPath (job.output, *target.format), checkPlotPath (job.plot), checkNotExisting (job) })
         if (checked.failed())
             return checked;
+
+    if (const auto refusal = rateRefusal (*target.format, reader.sampleRate))
+        return juce::Result::fail ("cannot write " + job.output.getFullPathName() + ": " + *refusal);
 
     AudioFileOutput output (job.output);
 
@@ -275,11 +286,10 @@ juce::Result render (const RenderJob& job, SumfloorProcessor& processor, const s
     if (const auto committed = output.commit (*target.format, reader.lengthInSamples, job.overwrite); committed.failed())
         return committed;
 
+    // The output is in place, and an output it replaced is gone: it is kept
+    // whatever happens to the plot, so that the user is never left with neither.
     if (const auto committed = plot.commit (job.overwrite); committed.failed())
-    {
-        job.output.deleteFile();
-        return committed;
-    }
+        return juce::Result::fail (committed.getErrorMessage() + " (the output " + job.output.getFullPathName() + " was written)");
 
     return juce::Result::ok();
 }

@@ -38,8 +38,8 @@ struct AppliedSettings
 // full scale.
 struct ClipReport
 {
-    juce::int64 clippedSamples = 0; // samples beyond full scale, of both channels
-    float peak = 0.0f;              // the largest magnitude, before clipping (1 is full scale)
+    juce::int64 clippedSamples = 0;     // samples beyond full scale, of both channels
+    std::optional<double> peakDecibels; // the largest magnitude before clipping, in dBFS; none for silence
 };
 
 struct FileReport
@@ -60,7 +60,9 @@ using ProgressCallback = std::function<void (double)>;
 
 // Runs the job's input through a SumfloorProcessor of its own into the output
 // file, and draws the plot if the job asks for one. Fails, leaving neither
-// output nor plot, on any error or when cancel becomes true.
+// output nor plot, on any error or when cancel becomes true, but for one: a plot
+// that cannot be moved into place once the output is fails the job and leaves
+// the output written.
 FileReport renderFile (const RenderJob& job, const std::atomic<bool>& cancel, const ProgressCallback& progress);
 
 // The parameter values a processor runs with for the settings.

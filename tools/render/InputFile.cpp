@@ -3,6 +3,7 @@
 #include "AudioFormats.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <cstring>
@@ -149,6 +150,135 @@ juce::Result checkHeader (const juce::File& input)
     return juce::Result::ok();
 }
 
+// The ids of the chunks that follow the audio in WAV and AIFF files, as
+// writers put them there: metadata, markers, comments, padding.
+constexpr const char* trailingChunkIds[] = { "LIST", "id3 ", "ID3 ", "bext", "cue ", "smpl", "inst", "acid", "iXML",
+                                             "axml", "cart", "umid", "_PMX", "JUNK", "PAD ", "fact", "COMT", "MARK",
+                                             "INST", "NAME", "AUTH", "(c) ", "ANNO", "APPL", "MIDI", "AESD", "CHAN" };
+
+bool isTrailingChunkId (const char* id)
+{
+    // The first letter alone rules out nearly every position a search visits.
+    static const auto firstLetters = []
+    {
+        std::array<bool, 256> letters {};
+
+        for (const auto* known : trailingChunkIds)
+            letters[(unsigned char) known[0]] = true;
+
+        return letters;
+    }();
+
+    return firstLetters[(unsigned char) id[0]]
+        && std::any_of (std::begin (trailingChunkIds), std::end (trailingChunkIds),
+                        [id] (const char* known) { return std::memcmp (id, known, 4) == 0; });
+}
+
+// Where the audio of a WAV or AIFF file lies, as its data chunk says, and the
+// frames its header claims.
+struct DataChunk
+{
+    juce::int64 start = 0;
+    juce::int64 claimedBytes = 0;
+    juce::int64 claimedFrames = 0;
+    bool littleEndian = true; // the sizes of its chunks: WAV's, else AIFF's
+};
+
+// Whether the chunks from the position on are known ones, each header at the
+// end of the one before, the last ending with the file (with or without its pad
+// byte).
+bool chunksEndTheFile (juce::FileInputStream& stream, juce::int64 position, bool littleEndian)
+{
+    const auto length = stream.getTotalLength();
+
+    while (position + 8 <= length && stream.setPosition (position))
+    {
+        char id[4];
+
+        if (stream.read (id, 4) != 4 || ! isTrailingChunkId (id))
+            return false;
+
+        const auto size = (juce::int64) (juce::uint32) (littleEndian ? stream.readInt() : stream.readIntBigEndian());
+        const auto end = position + 8 + size;
+
+        if (end == length || end + (size & 1) == length)
+            return true;
+
+        position = end + (size & 1);
+    }
+
+    return false;
+}
+
+// Where the audio ends in a file whose data chunk claims more than the file
+// holds: at the first known chunk header inside the claimed range from which
+// known chunks run to the end of the file; else at the end of the file.
+juce::int64 audioEndWithin (juce::FileInputStream& stream, juce::int64 dataStart, bool littleEndian)
+{
+    const auto length = stream.getTotalLength();
+    constexpr int window = 1 << 16;
+    juce::HeapBlock<char> bytes (window + 3);
+
+    for (auto from = dataStart; from + 8 <= length; from += window)
+    {
+        const auto got = (int) juce::jmin ((juce::int64) window + 3, length - from);
+
+        if (! stream.setPosition (from) || stream.read (bytes, got) != got)
+            break;
+
+        for (int i = 0; i + 4 <= got && i < window; ++i)
+            if (isTrailingChunkId (bytes + i) && chunksEndTheFile (stream, from + i, littleEndian))
+                return from + i;
+    }
+
+    return length;
+}
+
+// The data chunk of a WAV or AIFF file: for WAV the chunk's data as the reader
+// found it, whose frames are those the header claims; for AIFF the sound data
+// after the sound chunk's offset, and the frames its common chunk claims.
+std::optional<DataChunk> dataChunkOf (const juce::File& input, const juce::AudioFormatReader& reader, int bytesPerFrame)
+{
+    ChunkFile file (input);
+
+    if (file.isWav())
+    {
+        if (! file.seek ("data"))
+            return std::nullopt;
+
+        return DataChunk { file.stream.getPosition(), reader.lengthInSamples * bytesPerFrame, reader.lengthInSamples, true };
+    }
+
+    if (! file.isAiff() || ! file.seek ("COMM"))
+        return std::nullopt;
+
+    file.stream.skipNextBytes (2); // the channel count
+    const auto claimedFrames = (juce::int64) (juce::uint32) file.stream.readIntBigEndian();
+    const auto size = file.seek ("SSND");
+
+    if (! size)
+        return std::nullopt;
+
+    const auto offset = (juce::int64) (juce::uint32) file.stream.readIntBigEndian();
+    constexpr juce::int64 offsetAndBlockSize = 8;
+    const auto start = file.stream.getPosition() + 4 + offset;
+    return DataChunk { start, juce::jmax ((juce::int64) 0, *size - offsetAndBlockSize - offset), claimedFrames, false };
+}
+
+// The frames the data chunk holds: never more than its own size holds, and
+// where that runs past the end of the file, those up to the chunk that follows
+// the audio, or to the file's last whole frame.
+juce::int64 framesHeld (const juce::File& input, const DataChunk& data, int bytesPerFrame)
+{
+    juce::FileInputStream stream (input);
+    auto end = data.start + data.claimedBytes;
+
+    if (end > stream.getTotalLength())
+        end = audioEndWithin (stream, data.start, data.littleEndian);
+
+    return juce::jmin (data.claimedFrames, juce::jmax ((juce::int64) 0, end - data.start) / bytesPerFrame);
+}
+
 // A rate in whole hertz where it has a whole part, as files state them.
 juce::String rateText (double rate)
 {
@@ -210,6 +340,17 @@ juce::Result openInput (juce::AudioFormatManager& formats, const juce::File& inp
 
     if (isFlac (format))
         reader.lengthInSamples = juce::jmin (opened.claimedFrames, decodableFlacFrames (input).value_or (0));
+
+    if (opened.countsBytes)
+    {
+        const auto bytesPerFrame = (int) (reader.numChannels * reader.bitsPerSample / 8);
+
+        if (const auto data = dataChunkOf (input, reader, bytesPerFrame))
+        {
+            opened.claimedFrames = data->claimedFrames;
+            reader.lengthInSamples = framesHeld (input, *data, bytesPerFrame);
+        }
+    }
 
     if (reader.metadataValues.size() > maxMetadataEntries)
     {

@@ -48,9 +48,12 @@ private:
 // Opens the input and checks it before any writer sees it: a readable file of
 // two channels at 1 Hz to 768 kHz, WAV and AIFF of 8, 16, 24 or 32-bit samples.
 // The headers of WAV and AIFF files are read first by this code alone, where the
-// framework's readers would misread them (see checkHeader). A FLAC file whose
-// header claims more frames than its frames decode to is given the length they
-// decode to; metadata of more than maxMetadataEntries entries is dropped.
+// framework's readers would misread them (see checkHeader). A WAV or AIFF file
+// is given no more frames than its data chunk holds, and where that chunk claims
+// more than the file holds, those up to a known chunk that follows the audio or
+// to the file's last whole frame (see framesHeld); a FLAC file whose header
+// claims more frames than its frames decode to is given the length they decode
+// to. Metadata of more than maxMetadataEntries entries is dropped.
 juce::Result openInput (juce::AudioFormatManager& formats, const juce::File& input, InputFile& opened);
 
 } // namespace sumfloor::render

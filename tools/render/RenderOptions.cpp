@@ -97,28 +97,36 @@ class Parser
 {
 public:
     Parser (const std::vector<std::string>& argumentsToParse, int defaultJobs)
-        : arguments (argumentsToParse),
-          batch (std::find (arguments.begin(), arguments.end(), "--out-dir") != arguments.end())
+        : arguments (argumentsToParse)
     {
         result.options.jobs = std::clamp (defaultJobs, minJobs, maxJobs);
     }
 
+    // Each argument reads the same wherever it stands: an option's meaning
+    // depends on no other option. After "--" every argument is a path.
     ParseResult run()
     {
         std::vector<std::string> paths;
+        auto optionsEnded = false;
 
         for (position = 0; position < arguments.size() && result.error.empty(); ++position)
         {
             const auto& argument = arguments[position];
 
-            if (argument == "--help" || argument == "-h")
+            if (optionsEnded)
+                paths.push_back (argument);
+            else if (argument == "--")
+                optionsEnded = true;
+            else if (argument == "--help" || argument == "-h")
                 return helpRequested();
-
-            if (argument.rfind ("--", 0) == 0)
+            else if (argument.rfind ("--", 0) == 0)
                 parseOption (argument);
             else
                 paths.push_back (argument);
         }
+
+        if (result.error.empty())
+            checkPlots();
 
         if (result.error.empty())
             assignPaths (paths);
@@ -165,6 +173,8 @@ private:
             readText (option, options.outputDir);
         else if (option == "--plot")
             readPlot (option);
+        else if (option == "--plots")
+            options.plotEach = true;
         else
             result.error = "unknown option " + option + " (see --help)";
     }
@@ -259,15 +269,8 @@ private:
         }
     }
 
-    // With --out-dir each plot goes beside its output, so --plot takes no file.
     void readPlot (const std::string& option)
     {
-        if (batch)
-        {
-            result.options.plotEach = true;
-            return;
-        }
-
         if (const auto value = nextValue (option))
         {
             if (! endsWith (*value, ".png"))
@@ -277,9 +280,21 @@ private:
         }
     }
 
+    // --plot FILE is the plot of one input, --plots those of a batch.
+    void checkPlots()
+    {
+        const auto& options = result.options;
+
+        if (options.isBatch() && ! options.plotPath.empty())
+            result.error = "--plot FILE is for one input; with --out-dir, --plots writes a plot beside each output";
+        else if (! options.isBatch() && options.plotEach)
+            result.error = "--plots is for --out-dir; for one input, --plot FILE writes its plot";
+    }
+
     void assignPaths (const std::vector<std::string>& paths)
     {
         auto& options = result.options;
+        const auto batch = options.isBatch();
 
         if (options.mode == RenderOptions::Mode::generate)
         {
@@ -313,7 +328,6 @@ private:
     }
 
     const std::vector<std::string>& arguments;
-    const bool batch;
     size_t position = 0;
     ParseResult result;
 };
@@ -336,11 +350,12 @@ std::string helpText()
             "Runs stereo audio files through the Sumfloor processor: below the crossover\n"
             "the side signal is removed, so the low band becomes mono; above it the width\n"
             "is kept, narrowed or widened. Reads and writes WAV, AIFF, FLAC and Ogg Vorbis.\n"
-            "Each output is written in the format, sample rate and bit depth of its input,\n"
-            "unless --format chooses another format (the bit depth then is the input's if\n"
-            "that format has it, else the nearest it has). WAV is written at 8, 16, 24 or\n"
+            "Each output is written in the format and sample rate of its input, unless\n"
+            "--format chooses another format, at the input's bit depth if the output's\n"
+            "format has it, else at the nearest it has. WAV is written at 8, 16, 24 or\n"
             "32 bits (32 as floating point), AIFF at 8, 16 or 24, FLAC at 16 or 24; Ogg\n"
-            "Vorbis at the encoder's highest quality.\n"
+            "Vorbis at the encoder's highest quality. A rate the output's format cannot hold\n"
+            "is refused with its limit.\n"
             "\n"
             "Options:\n"
             "  --freq HZ       crossover frequency, " << params::freq::minimum << " to " << params::freq::maximum
@@ -359,25 +374,31 @@ std::string helpText()
             "  --jobs N        render up to N files at once, " << minJobs << " to " << maxJobs << " (default: the number of\n"
             "                  cores); the outputs are the same whatever N is\n"
             "  --plot FILE     write a PNG plot of the low-band width of input and output over\n"
-            "                  time, as the plug-in's meter shows it; with --out-dir, --plot\n"
-            "                  takes no FILE and writes one beside each output (NAME.png)\n"
+            "                  time, as the plug-in's meter shows it (one input only)\n"
+            "  --plots         with --out-dir, write such a plot beside each output (NAME.png)\n"
             "  --json          print one JSON object per file instead of the readings in words:\n"
             "                  input, output, settings, frames, the two readings, status, error\n"
             "  --overwrite     replace an existing output or plot (in one step, when the new\n"
-            "                  file is complete); without it an existing file is refused\n"
+            "                  file is complete, keeping its permissions); without it an\n"
+            "                  existing file is refused\n"
             "  --generate      write a 4-second stereo test signal to OUT (.wav or .aiff, 24-bit, 48 kHz)\n"
             "                  whose low band turns from mono to wide after 1.5 s, with stereo\n"
             "                  highs, instead of rendering\n"
             "  --help          show this text\n"
+            "  --              end the options: every argument after it is a file, even one\n"
+            "                  whose name starts with --\n"
             "\n"
             "For each file the low-band width of input and output at its end is printed, in\n"
             "percent (0 mono, 100 equal mid and side energy, 200 no mid energy), and for\n"
             "integer outputs the peak level and the number of samples clipped. Each file is\n"
             "rendered in a process of its own, so a file that crashes a decoder fails alone.\n"
             "Outputs are written to hidden temporary files beside them and renamed only when\n"
-            "every write reached the disk; a file that fails leaves no output, prints the\n"
-            "reason and makes the exit status non-zero. A file holding fewer frames than its\n"
-            "header claims is rendered up to its last real frame, with a warning.\n";
+            "every write reached the disk, and the rename is flushed to the disk too; a file\n"
+            "that fails leaves no output, prints the reason and makes the exit status\n"
+            "non-zero (but an output already in place is kept when only its plot fails). A\n"
+            "file holding fewer frames than its header claims is rendered up to its last\n"
+            "real frame, with a warning. A block holding a sample that is not a number (NaN\n"
+            "or infinity) is written as silence.\n";
     return text.str();
 }
 

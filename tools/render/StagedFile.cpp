@@ -4,8 +4,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace sumfloor::render
@@ -78,9 +80,51 @@ private:
     juce::int64 position = 0;
 };
 
+// The state letter of a process in /proc/PID/stat, after its name in
+// parentheses (which may hold any character), or nothing where it cannot be read.
+std::optional<char> processState (int pid)
+{
+    const auto stat = juce::File ("/proc/" + juce::String (pid) + "/stat").loadFileAsString();
+    const auto afterName = stat.fromLastOccurrenceOf (")", false, false).trimStart();
+    return afterName.isNotEmpty() ? std::optional<char> ((char) afterName[0]) : std::nullopt;
+}
+
+// A zombie (Z) or a dying process (X) has ended: only its exit status waits for
+// its parent to collect it.
 bool isRunning (int pid)
 {
-    return ::kill (pid, 0) == 0 || errno != ESRCH;
+    if (::kill (pid, 0) != 0 && errno == ESRCH)
+        return false;
+
+    const auto state = processState (pid);
+    return ! state || (*state != 'Z' && *state != 'X');
+}
+
+// The permission bits of an existing regular file, or nothing.
+std::optional<mode_t> permissionsOf (const juce::File& file)
+{
+    struct stat existing {};
+
+    if (::stat (file.getFullPathName().toRawUTF8(), &existing) != 0 || ! S_ISREG (existing.st_mode))
+        return std::nullopt;
+
+    return existing.st_mode & 07777;
+}
+
+// Flushes a folder's entries to the disk, so that a rename in it survives a
+// crash of the system; false, with errno, when it fails.
+bool flushFolder (const juce::File& folder)
+{
+    const auto fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+    if (fd < 0)
+        return false;
+
+    const auto flushed = ::fsync (fd) == 0;
+    const auto savedError = errno;
+    ::close (fd);
+    errno = savedError;
+    return flushed;
 }
 
 // The id of the process that wrote a staged file, from its name, or 0 when the
@@ -132,6 +176,9 @@ juce::Result StagedFile::status() const
 
 juce::Result StagedFile::commit (bool overwrite)
 {
+    if (overwrite)
+        keepPermissionsOfTarget();
+
     flushToDisk();
 
     if (const auto written = status(); written.failed())
@@ -146,7 +193,25 @@ juce::Result StagedFile::commit (bool overwrite)
                                                    : "cannot write " + to + ": " + juce::String (std::strerror (errno)));
 
     committed = true;
+
+    // The file is complete and in place; what may still fail is that its name
+    // reaches the disk.
+    if (! flushFolder (target.getParentDirectory()))
+        return juce::Result::fail ("cannot write " + to + ": " + juce::String (std::strerror (errno)));
+
     return juce::Result::ok();
+}
+
+// A file replaced keeps its permission bits, as an editor that saves in place
+// keeps them: a read-only output stays read-only.
+void StagedFile::keepPermissionsOfTarget()
+{
+    if (error != 0)
+        return;
+
+    if (const auto permissions = permissionsOf (target))
+        if (::chmod (staged.getFullPathName().toRawUTF8(), *permissions) != 0)
+            error = errno;
 }
 
 // Only a file about to be committed is flushed: one that fails or is

@@ -29,14 +29,18 @@ public:
     // on device"), or ok. Complete only once the stream has been destroyed.
     juce::Result status() const;
 
-    // Flushes the staged file to the disk (checked) and moves it onto the target
-    // in one step. An existing target is replaced only when `overwrite` is true,
-    // and refused otherwise, even one that appeared while the file was written.
+    // Flushes the staged file to the disk (checked), moves it onto the target in
+    // one step and flushes the folder (checked), so that the new name is on the
+    // disk too. An existing target is replaced only when `overwrite` is true,
+    // keeping its permission bits, and refused otherwise, even one that appeared
+    // while the file was written. When only the folder's flush fails, the file
+    // stays in place, complete, and the failure is returned.
     juce::Result commit (bool overwrite);
 
     const juce::File& file() const { return staged; }
 
 private:
+    void keepPermissionsOfTarget();
     void flushToDisk();
 
     juce::File target;

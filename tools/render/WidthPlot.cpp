@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <iterator>
-#include <mutex>
 #include <optional>
 
 namespace sumfloor::render
@@ -183,16 +182,10 @@ void drawLine (juce::Graphics& g, const Axes& axes, const std::vector<WidthReadi
 
     strokeRun();
 }
-
-// The software renderer's glyph cache is created on first use without a lock,
-// so plots that several render threads draw are drawn one at a time.
-std::mutex drawing;
 } // namespace
 
 juce::Image drawWidthPlot (const WidthTrace& trace, const PlotCaption& caption)
 {
-    const std::lock_guard lock (drawing);
-
     const auto& values = trace.shown();
     const Axes axes { juce::jmax (caption.durationSeconds, 1.0 / meterdisplay::ticksPerSecond),
                       topPercentFor (values) };

@@ -20,7 +20,9 @@ struct PlotCaption
 // showed it, in the editor's palette and font: the input line red above 15 % and
 // blue below, as the IN meter; the output line orange, as the OUT meter; time in
 // seconds (minutes for files of two minutes and more) along the bottom, percent
-// up the side. Drawn with the software renderer, so it needs no display.
+// up the side. Drawn with the software renderer, so it needs no display, and
+// on one thread at a time: the renderer's glyph cache is made on first use
+// without a lock, and each file renders in a process of its own.
 juce::Image drawWidthPlot (const WidthTrace& trace, const PlotCaption& caption);
 
 // A PNG written to a staged file beside the target and moved onto it only by

@@ -17,6 +17,24 @@ assert (create_session (session_dir, "sumfloor", 48000), "cannot create a sessio
 local track = Session:new_audio_track (2, 2, nil, 1, "Signal", ARDOUR.PresentationInfo.max_order,
                                        ARDOUR.TrackMode.Normal, true, false):front ()
 
+-- Ardour connects a new track's outputs to the master bus from a thread of its
+-- own: a session saved before that exports silence.
+local function connected_to_master ()
+	for i = 0, 1 do
+		local master_input = Session:master_out ():input ():audio (i):name ()
+		if not track:output ():audio (i):connected_to (master_input) then
+			return false
+		end
+	end
+	return true
+end
+
+for _ = 1, 1000 do
+	if connected_to_master () then break end
+	ARDOUR.LuaAPI.usleep (10000)
+end
+assert (connected_to_master (), "the track's outputs were not connected to the master bus within 10 s")
+
 local signal = ARDOUR.LuaAPI.new_luaproc (Session, "Sumfloor Test Signal")
 assert (not signal:isnil (), "the test signal script is not installed")
 track:add_processor_by_index (signal, 0, nil, true)

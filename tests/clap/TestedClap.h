@@ -1,0 +1,32 @@
+#pragma once
+
+// The .clap file the CLAP tests run: the one that $SUMFLOOR_CLAP_FILE names (an
+// installed copy, for instance), else the build's. And the plug-in's id in it.
+
+#include "ClapHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace sumfloor::clapharness
+{
+
+inline constexpr const char* pluginId = "com.quintmere.sumfloor";
+
+inline std::string testedClapFile()
+{
+    const auto* given = std::getenv ("SUMFLOOR_CLAP_FILE");
+    return given != nullptr && *given != '\0' ? given : SUMFLOOR_CLAP_FILE;
+}
+
+// The tested file opened; fails the calling test when it does not open.
+inline std::unique_ptr<Library> openTestedClap()
+{
+    std::string error;
+    auto library = Library::open (testedClapFile(), error);
+    EXPECT_NE (library, nullptr) << testedClapFile() << ": " << error;
+    return library;
+}
+
+} // namespace sumfloor::clapharness
