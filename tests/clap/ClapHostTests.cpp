@@ -501,29 +501,39 @@ TEST_F (ClapHost, StateCallsWhileProcessing)
     const auto changed = instance->save();
     ASSERT_TRUE (defaults && changed);
 
-    const auto audio = testSignal (sampleRate, 0, 400 * (int) blockLength);
-    std::atomic<bool> done { false };
-    sumfloor::clapharness::Run run;
+    // The audio thread processes until the main thread has made all its calls,
+    // which begin once the audio thread has started.
+    const auto audio = testSignal (sampleRate, 0, 40 * (int) blockLength);
+    std::atomic<bool> started { false }, stop { false };
+    bool processed = true;
+    long allocations = 0;
     std::thread host ([&]
     {
-        run = instance->process (audio, blockLength);
-        done = true;
+        started = true;
+
+        while (! stop.load())
+        {
+            const auto run = instance->process (audio, blockLength);
+            processed = processed && run.processed;
+            allocations += run.counts.allocations;
+        }
     });
 
-    int rounds = 0;
-    for (; ! done.load(); ++rounds)
+    while (! started.load())
+        std::this_thread::yield();
+
+    for (int round = 0; round < 200; ++round)
     {
-        EXPECT_TRUE (instance->load (rounds % 2 == 0 ? *defaults : *changed));
+        EXPECT_TRUE (instance->load (round % 2 == 0 ? *defaults : *changed));
         const auto saved = instance->save();
-        ASSERT_TRUE (saved.has_value());
-        EXPECT_TRUE (*saved == *defaults || *saved == *changed);
+        EXPECT_TRUE (saved.has_value() && (*saved == *defaults || *saved == *changed));
         EXPECT_TRUE (instance->text (widthId, 50.0).has_value());
     }
 
+    stop = true;
     host.join();
-    EXPECT_GT (rounds, 0);
-    EXPECT_TRUE (run.processed);
-    EXPECT_EQ (run.counts.allocations, 0);
+    EXPECT_TRUE (processed);
+    EXPECT_EQ (allocations, 0);
     EXPECT_EQ (instance->threadViolations(), 0);
 }
 

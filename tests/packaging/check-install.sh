@@ -26,8 +26,12 @@ check() # DESCRIPTION COMMAND...
     fi
 }
 
+# JUCE 8's VST3 bundles carry the module's description; JUCE 7's do not.
+built_moduleinfo="$build/plugin/Sumfloor_artefacts/Release/VST3/Sumfloor.vst3/Contents/Resources/moduleinfo.json"
+
 expected_files() # PREFIX (without its leading slash): mode and path of every file
 {
+    [ ! -f "$built_moduleinfo" ] || echo "0644 $1/lib/vst3/Sumfloor.vst3/Contents/Resources/moduleinfo.json"
     cat <<LIST
 0755 $1/bin/sumfloor-render
 0644 $1/lib/lv2/Sumfloor.lv2/dsp.ttl
