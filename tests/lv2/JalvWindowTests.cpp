@@ -24,6 +24,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -267,33 +268,35 @@ std::string jalvsConsole (const std::vector<std::string>& controls, const std::s
     return {};
 }
 
-size_t occurrences (const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-
-    for (auto at = text.find (part); at != std::string::npos; at = text.find (part, at + 1))
-        ++count;
-
-    return count;
-}
-
 // jalv's generic controls: the four parameters, each once, at the values set
-// with -c (jalv lists them at start and on "controls"), and none of the ports
-// the framework hides from generic controls.
+// with -c, and none of the ports the framework hides from generic controls.
+// jalv lists them in port order at start and on "controls"; jalv 1.6.8 also
+// echoes each -c setting, and its prompts may reach the pipe after the lists.
 TEST (JalvConsole, ListsEachParameterOnceAtTheValuesSet)
 {
-    const auto output = jalvsConsole ({ "freq=250", "slope=2", "width=150" }, "controls\\n");
+    const auto output = jalvsConsole ({ "freq=250", "slope=2", "width=150" }, "controls\n");
     ASSERT_FALSE (output.empty()) << "jalv did not run: no JACK server, or no plug-in at LV2_PATH";
-    // The answer to "controls": from the first prompt to the next.
-    const auto prompt = output.find ("> ");
-    ASSERT_NE (prompt, std::string::npos) << output;
-    const auto listed = output.substr (prompt + 2, output.find ("> ", prompt + 2) - prompt - 2);
 
-    for (const auto* line : { "freq = 250.000000", "slope = 2.000000", "width = 150.000000", "listen = 0.000000" })
-        EXPECT_EQ (occurrences (listed, line), 1u) << line << " in:\n" << output;
+    EXPECT_NE (output.find ("freq = 250.000000\nslope = 2.000000\nwidth = 150.000000\nlisten = 0.000000\n"),
+               std::string::npos)
+        << "no list of the four controls, in port order, at the values set, in:\n" << output;
 
-    for (const auto* hidden : { "enabled", "freeWheeling", "latency" })
-        EXPECT_EQ (occurrences (listed, hidden), 0u) << hidden << " in:\n" << output;
+    std::istringstream lines (output);
+
+    for (std::string line; std::getline (lines, line);)
+    {
+        while (line.rfind ("> ", 0) == 0) // a prompt before the line
+            line.erase (0, 2);
+
+        const auto equals = line.find (" = ");
+
+        if (equals != std::string::npos && line.find_first_not_of ("0123456789.-", equals + 3) == std::string::npos)
+        {
+            const auto name = line.substr (0, equals);
+            EXPECT_TRUE (name == "freq" || name == "slope" || name == "width" || name == "listen")
+                << "a control that is none of the four: " << line;
+        }
+    }
 }
 
 } // namespace
