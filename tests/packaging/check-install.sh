@@ -5,10 +5,12 @@
 # it installs must work from there: lv2ls and lv2info find the LV2 bundle in the
 # installed folder, JUCE's LV2 hosting layer loads it and its audio equals the
 # renderer's, the VST3 bundle hosted from the installed folder renders the bytes
-# that the installed renderer writes, and man shows the renderer's page.
-#   Usage: check-install.sh BUILD URI HOSTED_SESSION HOSTED_LV2_TESTS
+# that the installed renderer writes, and man shows the renderer's page. For a
+# build that made the CLAP plug-in (given its host tests), the installed
+# Sumfloor.clap is in the list too and passes the CLAP host tests.
+#   Usage: check-install.sh BUILD URI HOSTED_SESSION HOSTED_LV2_TESTS [CLAP_HOST_TESTS]
 set -euo pipefail
-build="$1" uri="$2" hosted="$3" hosted_lv2_tests="$4"
+build="$1" uri="$2" hosted="$3" hosted_lv2_tests="$4" clap_host_tests="${5:-}"
 vst3_arch="$(uname -m)-linux"
 passed=0
 failed=0
@@ -43,6 +45,7 @@ expected_files() # PREFIX (without its leading slash): mode and path of every fi
 0644 $1/share/man/man1/sumfloor-render.1
 0644 $1/share/metainfo/com.quintmere.sumfloor.metainfo.xml
 LIST
+    if [ -n "$clap_host_tests" ]; then echo "0644 $1/lib/clap/Sumfloor.clap"; fi
 }
 
 # Both lists in the order of their paths.
@@ -79,6 +82,15 @@ installed_vst3_renders_as_the_renderer() # ROOT WORK
         && cmp "$2/renderer.wav" "$2/vst3.wav"
 }
 
+# The CLAP host tests of the plug-in itself, not those of the third-party control,
+# on the installed file.
+installed_clap_passes_the_host_tests() # CLAP_FILE WORK
+{
+    HOME="$build/tests/lv2/home" SUMFLOOR_CLAP_FILE="$1" "$clap_host_tests" --gtest_filter='ClapEntry.*:ClapHost.*' \
+        >"$2/clap-host.log" 2>&1 && grep -q '^\[  PASSED  \] [1-9][0-9]* tests\.' "$2/clap-host.log" \
+        || { cat "$2/clap-host.log"; return 1; }
+}
+
 man_shows_the_page() # MAN_PAGE PREFIX
 {
     local page
@@ -101,6 +113,10 @@ for prefix in /usr /usr/local; do
         hosting_layer_loads_it "$root/lib/lv2" "$work"
     check "the installed VST3, hosted, writes the installed renderer's bytes" \
         installed_vst3_renders_as_the_renderer "$root" "$work"
+    if [ -n "$clap_host_tests" ]; then
+        check "the installed CLAP plug-in passes the CLAP host tests" \
+            installed_clap_passes_the_host_tests "$root/lib/clap/Sumfloor.clap" "$work"
+    fi
     check "man shows the renderer's page, naming the plug-ins under $prefix" \
         man_shows_the_page "$root/share/man/man1/sumfloor-render.1" "$prefix"
     rm -rf "$work"
