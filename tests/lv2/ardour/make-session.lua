@@ -14,26 +14,19 @@ AudioEngine:set_backend ("None (Dummy)", "", "")
 AudioEngine:start (false)
 assert (create_session (session_dir, "sumfloor", 48000), "cannot create a session in " .. session_dir)
 
+-- The track's outputs are connected to the master bus here, not by Ardour's
+-- auto-connect thread: that thread connects them some time later (a session
+-- saved before then exports silence), and asking the engine meanwhile whether
+-- they are connected races with it (Ardour 8.12 then aborts).
+ARDOUR.config ():set_output_auto_connect (ARDOUR.AutoConnectOption.ManualConnect)
 local track = Session:new_audio_track (2, 2, nil, 1, "Signal", ARDOUR.PresentationInfo.max_order,
-                                       ARDOUR.TrackMode.Normal, true, false):front ()
+                                       ARDOUR.TrackMode.Normal, false, false):front ()
 
--- Ardour connects a new track's outputs to the master bus from a thread of its
--- own: a session saved before that exports silence.
-local function connected_to_master ()
-	for i = 0, 1 do
-		local master_input = Session:master_out ():input ():audio (i):name ()
-		if not track:output ():audio (i):connected_to (master_input) then
-			return false
-		end
-	end
-	return true
+for i = 0, 1 do
+	local master_input = Session:master_out ():input ():audio (i):name ()
+	assert (track:output ():connect (track:output ():audio (i), master_input, nil) == 0,
+	        "cannot connect the track's output " .. i .. " to " .. master_input)
 end
-
-for _ = 1, 1000 do
-	if connected_to_master () then break end
-	ARDOUR.LuaAPI.usleep (10000)
-end
-assert (connected_to_master (), "the track's outputs were not connected to the master bus within 10 s")
 
 local signal = ARDOUR.LuaAPI.new_luaproc (Session, "Sumfloor Test Signal")
 assert (not signal:isnil (), "the test signal script is not installed")
