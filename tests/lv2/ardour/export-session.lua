@@ -33,9 +33,4 @@ assert (exporter:set_preset (preset_id), "no export preset " .. preset_id)
 assert (exporter:run_export (), "the export failed")
 print ("exported")
 
--- Ardour 8 aborts at exit while a thread of its own that loads MIDI patch
--- files is still running; it is done after about 3 s.
-ARDOUR.LuaAPI.usleep (3000000)
-close_session ()
-print ("done")
-quit ()
+dofile (debug.getinfo (1, "S").source:match ("^@(.*/)") .. "end-session.lua")

@@ -91,9 +91,4 @@ end
 assert (Session:save_state ("", false, false, false, false, false) == 0, "cannot save the session")
 print ("saved")
 
--- Ardour 8 aborts at exit while a thread of its own that loads MIDI patch
--- files is still running; it is done after about 3 s.
-ARDOUR.LuaAPI.usleep (3000000)
-close_session ()
-print ("done")
-quit ()
+dofile (debug.getinfo (1, "S").source:match ("^@(.*/)") .. "end-session.lua")
