@@ -16,7 +16,8 @@
 // describes them as control ports too (Lv2ControlPorts.cpp), which this entry
 // reads and hands to the framework as its own parameter messages, and to which
 // its UI writes the editor's changes. It gives the framework the event sequences
-// and the URID map that hosts of audio and control ports alone do not, and fades
+// and the URID map that hosts of audio and control ports alone do not, starts the
+// processor at the host's values at the first run after activation, and fades
 // the host's enabled switch. It answers only the extensions it wraps or has
 // checked.
 //
@@ -25,8 +26,8 @@
 // these in their place (plugin/CMakeLists.txt keeps the framework's own copy of
 // the file out of the build). This file is the one place that depends on the
 // framework's LV2 internals: the order of its ports, the handle that its UI
-// takes to be its plug-in instance, its UI's window with the editor inside, and
-// the URI of its helper's extension.
+// takes to be its plug-in instance, the processor inside that instance, and the
+// URI of its helper's extension.
 
 #include <lv2/core/lv2.h>
 #include <lv2/ui/ui.h>
@@ -44,6 +45,13 @@
 
 #include "Lv2ParameterPorts.h"
 #include "audio/SumfloorBuses.h"
+
+// The framework's LV2 client brings in X11's headers, whose macro None the DSP
+// module's headers use as a name.
+#pragma push_macro ("None")
+#undef None
+#include "audio/SumfloorProcessor.h"
+#pragma pop_macro ("None")
 
 #include <lv2/atom/forge.h>
 #include <lv2/atom/util.h>
@@ -480,6 +488,28 @@ private:
 // connections of the ports that a split run moves (the audio ports and the two
 // event sequences). The framework is given an empty input sequence and an output
 // sequence of the instance's own where the host connects none.
+// The processor inside a framework instance. The framework keeps it in a
+// private member (JUCE 7.0.5 and 8.0.6 alike: `processor`, a unique_ptr of the
+// instance's), which an explicit instantiation may name.
+using FrameworkInstance = juce::lv2_client::LV2PluginInstance;
+using ProcessorMember = std::unique_ptr<juce::AudioProcessor> FrameworkInstance::*;
+
+ProcessorMember frameworkProcessorMember();
+
+template <ProcessorMember member>
+struct FrameworkProcessorMember
+{
+    friend ProcessorMember frameworkProcessorMember() { return member; }
+};
+
+template struct FrameworkProcessorMember<&FrameworkInstance::processor>;
+
+SumfloorProcessor& processorOf (LV2_Handle frameworkInstance)
+{
+    auto& processor = static_cast<FrameworkInstance*> (frameworkInstance)->*frameworkProcessorMember();
+    return static_cast<SumfloorProcessor&> (*processor);
+}
+
 class Instance
 {
 public:
@@ -488,6 +518,7 @@ public:
         : ownMap (std::move (mapOfItsOwn)),
           framework (frameworkDescriptor()),
           instance (frameworkInstance),
+          processor (processorOf (frameworkInstance)),
           longestRun (blockLength),
           eventsInPort ((uint32_t) ports.getPortIndexFor (PortKind::seqInput)),
           eventsOutPort ((uint32_t) ports.getPortIndexFor (PortKind::seqOutput)),
@@ -503,7 +534,17 @@ public:
     ~Instance() { framework.cleanup (instance); }
 
     LV2_Handle frameworkInstance() const noexcept { return instance; }
+    SumfloorProcessor& audioProcessor() const noexcept { return processor; }
     ParameterPorts& controls() noexcept { return parameters; }
+
+    // The framework prepared its processor when it was made, at the parameters'
+    // values then; the host's values (its ports, a state it restored since)
+    // reach the processor at the first run, and hold from its first sample.
+    void activate() noexcept
+    {
+        framework.activate (instance);
+        firstRun = true;
+    }
 
     // The event sequences reach the framework at each run, the parameters'
     // ports never.
@@ -535,6 +576,9 @@ public:
     void run (uint32_t samples) noexcept
     {
         chooseSequences();
+
+        if (std::exchange (firstRun, false))
+            processor.startNextBlockAtParameterValues();
 
         if (samples <= longestRun)
         {
@@ -646,6 +690,7 @@ private:
     const std::unique_ptr<OwnUridMap> ownMap; // outlives the framework's instance, which maps with it
     const LV2_Descriptor& framework;
     const LV2_Handle instance;
+    SumfloorProcessor& processor;
     const uint32_t longestRun;
     const PortIndices ports = portIndices();
     const uint32_t eventsInPort, eventsOutPort, enabledPort;
@@ -660,6 +705,7 @@ private:
     LV2_Atom_Sequence* partsEvents = nullptr;
     LV2_Atom_Sequence noEvents {};
     LV2_Atom_Sequence noRoom {};
+    bool firstRun = false;
 };
 
 Instance& instanceOf (LV2_Handle handle)
@@ -717,7 +763,7 @@ const LV2_Descriptor descriptor {
     JucePlugin_LV2URI,
     instantiate,
     [] (LV2_Handle handle, uint32_t port, void* data) { instanceOf (handle).connect (port, data); },
-    [] (LV2_Handle handle) { frameworkDescriptor().activate (instanceOf (handle).frameworkInstance()); },
+    [] (LV2_Handle handle) { instanceOf (handle).activate(); },
     [] (LV2_Handle handle, uint32_t samples) { instanceOf (handle).run (samples); },
     [] (LV2_Handle handle) { frameworkDescriptor().deactivate (instanceOf (handle).frameworkInstance()); },
     [] (LV2_Handle handle) { delete &instanceOf (handle); },
@@ -729,22 +775,6 @@ const LV2UI_Descriptor& frameworkUiDescriptor()
     return *juce::lv2_client::sumfloorFrameworkLv2UiDescriptor (0);
 }
 
-// The processor whose editor the framework's UI shows in its widget: the UI is
-// the framework's window component, put on the desktop with the editor as its
-// child.
-juce::AudioProcessor* processorShownIn (LV2UI_Widget widget)
-{
-    auto& desktop = juce::Desktop::getInstance();
-
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* window = desktop.getComponent (i); window != nullptr && window->getWindowHandle() == widget)
-            for (auto* child : window->getChildren())
-                if (auto* editor = dynamic_cast<juce::AudioProcessorEditor*> (child))
-                    return &editor->processor;
-
-    return nullptr;
-}
-
 // The editor's changes written to the parameters' ports, so that the host's own
 // controls and its automation follow the editor: the framework's UI changes the
 // processor directly, and the host learns of it only through the ports. Runs on
@@ -754,11 +784,10 @@ juce::AudioProcessor* processorShownIn (LV2UI_Widget widget)
 class EditorToPorts
 {
 public:
-    EditorToPorts (Instance& pluginIn, juce::AudioProcessor& processor, LV2UI_Write_Function writeIn,
-                   LV2UI_Controller controllerIn)
+    EditorToPorts (Instance& pluginIn, LV2UI_Write_Function writeIn, LV2UI_Controller controllerIn)
         : plugin (pluginIn), write (writeIn), controller (controllerIn)
     {
-        for (auto* parameter : processor.getParameters())
+        for (auto* parameter : plugin.audioProcessor().getParameters())
             if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
                 for (size_t i = 0; i < parameterPorts.size(); ++i)
                     if (ranged->getParameterID() == parameterPorts[i].id)
@@ -851,8 +880,7 @@ LV2UI_Handle instantiateUi (const LV2UI_Descriptor*, const char* pluginUri, cons
     if (ui == nullptr || plugin == nullptr || write == nullptr)
         return ui;
 
-    if (auto* processor = processorShownIn (*widget))
-        editorWriters()[ui] = std::make_unique<EditorToPorts> (*plugin, *processor, write, controller);
+    editorWriters()[ui] = std::make_unique<EditorToPorts> (*plugin, write, controller);
 
     return ui;
 }

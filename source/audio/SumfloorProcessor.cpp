@@ -50,6 +50,11 @@ void SumfloorProcessor::prepareToPlay (double sampleRate, int maximumExpectedSam
 
 void SumfloorProcessor::releaseResources() {}
 
+void SumfloorProcessor::startNextBlockAtParameterValues() noexcept
+{
+    nextBlockStartsAtValues.store (true);
+}
+
 void SumfloorProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
@@ -61,8 +66,16 @@ void SumfloorProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     const auto stages = sumfloor::dsp::stagesForSlope (values.slope);
     const auto listen = values.listen > 0.5f;
 
-    freqSmoothed.setTargetValue (values.freq);
-    widthSmoothed.setTargetValue (values.width / 100.0f);
+    if (nextBlockStartsAtValues.exchange (false))
+    {
+        freqSmoothed.setCurrentAndTargetValue (values.freq);
+        widthSmoothed.setCurrentAndTargetValue (values.width / 100.0f);
+    }
+    else
+    {
+        freqSmoothed.setTargetValue (values.freq);
+        widthSmoothed.setTargetValue (values.width / 100.0f);
+    }
 
     const sumfloor::dsp::StereoBlock block { buffer.getWritePointer (0), buffer.getWritePointer (1), buffer.getNumSamples() };
     sumfloor::dsp::process (crossoverFilters(), freqSmoothed, widthSmoothed, energySums(), block, stages, listen);

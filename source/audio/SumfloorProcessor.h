@@ -48,6 +48,12 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    // Makes the next block start at the parameters' values instead of gliding to
+    // them, as a block after prepareToPlay does: for a host whose first values
+    // arrive with the first block (an LV2 host's ports), so that they hold from
+    // the first sample. Callable from the audio thread.
+    void startNextBlockAtParameterValues() noexcept;
+
     juce::AudioProcessorValueTreeState apvts;
 
     // Low-band width of the input and of the output in percent (0 mono, 100 equal
@@ -69,6 +75,7 @@ private:
     double sideLowEnergyIn = 0.0;
     double sideLowEnergyOut = 0.0;
     double energyDecay = 0.999;
+    std::atomic<bool> nextBlockStartsAtValues { false };
 
     // The parameters' atomic plain values, looked up once.
     const sumfloor::params::RawValues parameterValues { apvts };

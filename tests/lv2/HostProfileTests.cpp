@@ -270,7 +270,9 @@ struct LilvHost : ::testing::TestWithParam<HostProfile>
         ports = findPorts();
 
         const auto length = (int) juce::jmax (3 * GetParam().preparedBlock, 4 * GetParam().runLength, 48000u);
-        signal = testSignal (sampleRate, settled, length);
+        // The signal plays from its first sample: the values a host gives before the
+        // first run, or with it, hold from its start, as the renderer's settings do.
+        signal = testSignal (sampleRate, 0, length);
         ASSERT_TRUE (writeWav (input.getFile(), signal, sampleRate));
     }
 
@@ -475,12 +477,6 @@ struct LilvHost : ::testing::TestWithParam<HostProfile>
     const LilvPlugin* plugin = nullptr;
     UridMap map;
     Ports ports;
-    // Where the audio must equal the renderer's, which starts at the settings: the
-    // first run's events start a glide from the defaults to them, and the cutoff it
-    // last pushes (at the start of a run of 16 samples, before it arrives) holds to
-    // the end of that block. The signal's leading silence lasts that block and
-    // then long enough for the filters to forget it.
-    const int settled = 24000 + (int) GetParam().preparedBlock;
     long runAllocations = 0; // and frees, in the runs of every instance processed
 
     juce::AudioBuffer<float> signal;
@@ -500,34 +496,29 @@ TEST_P (LilvHost, InstantiatesAndRunsItsBlocksAsTheRendererDoes)
         const auto blockLength = juce::jmin (profile.runLength, profile.preparedBlock);
         const auto expected = renderWithTheRenderer (input.getFile(), settings, (int) blockLength);
         ASSERT_TRUE (expected.has_value());
-        EXPECT_EQ (differingSamples (actual->audio, *expected, settled), 0);
-        EXPECT_GT (differingSamples (actual->audio, signal, settled), (signal.getNumSamples() - settled) / 2)
+        EXPECT_EQ (differingSamples (actual->audio, *expected, 0), 0);
+        EXPECT_GT (differingSamples (actual->audio, signal, 0), signal.getNumSamples() / 2)
             << "the plug-in left the audio as it was";
     }
 }
 
-// The run is split into runs of the prepared maximum: from the first sample on,
-// over a signal that plays while the settings glide in, the audio is what a host
-// that the framework accepts gets in runs of that maximum; once settled, it is
-// the renderer's at that block length. No run allocates or frees memory.
+// The run is split into runs of the prepared maximum: the audio is what a host
+// that the framework accepts gets in runs of that maximum, and the renderer's at
+// that block length. No run allocates or frees memory.
 TEST_P (LilvHost, RunsThreeTimesThePreparedMaximumAsRunsOfIt)
 {
     const auto& profile = GetParam();
     const auto maximum = profile.preparedBlock;
-    const auto gliding = testSignal (sampleRate, 0, 4 * (int) maximum);
 
     for (const auto& settings : comparedSettings)
     {
         SCOPED_TRACE (settings.name);
-        const auto actual = process (profile, &settings, gliding, 3 * maximum);
-        const auto inRunsOfTheMaximum = process (acceptedHost (maximum), &settings, gliding, maximum);
-        ASSERT_TRUE (actual.has_value() && inRunsOfTheMaximum.has_value());
-        EXPECT_EQ (differingSamples (actual->audio, inRunsOfTheMaximum->audio, 0), 0);
-
-        const auto settledRun = process (profile, &settings, signal, 3 * maximum);
+        const auto actual = process (profile, &settings, signal, 3 * maximum);
+        const auto inRunsOfTheMaximum = process (acceptedHost (maximum), &settings, signal, maximum);
         const auto expected = renderWithTheRenderer (input.getFile(), settings, (int) maximum);
-        ASSERT_TRUE (settledRun.has_value() && expected.has_value());
-        EXPECT_EQ (differingSamples (settledRun->audio, *expected, settled), 0);
+        ASSERT_TRUE (actual.has_value() && inRunsOfTheMaximum.has_value() && expected.has_value());
+        EXPECT_EQ (differingSamples (actual->audio, inRunsOfTheMaximum->audio, 0), 0);
+        EXPECT_EQ (differingSamples (actual->audio, *expected, 0), 0);
     }
 
    #if SUMFLOOR_COUNT_MALLOC
@@ -616,7 +607,7 @@ TEST_P (LilvHost, KeepsARestoredStateUntilTheHostMovesAPort)
         const auto expected = renderWithTheRenderer (input.getFile(), c.expected,
                                                      (int) juce::jmin (profile.runLength, profile.preparedBlock));
         ASSERT_TRUE (actual.has_value() && expected.has_value());
-        EXPECT_EQ (differingSamples (actual->audio, *expected, settled), 0);
+        EXPECT_EQ (differingSamples (actual->audio, *expected, 0), 0);
     }
 }
 

@@ -16,10 +16,9 @@ using namespace sumfloor::lv2;
 
 constexpr double sampleRate = 48000.0;
 
-// The ports reach the processor at the first run, and it glides to them from
-// the defaults over 50 ms, as it does to any change: the signal's leading
-// silence holds the glide, so that the whole file compares.
-constexpr int silentSamples = 24000, signalSamples = 48000;
+// The signal starts at its first sample, so that it shows a glide from the
+// defaults to the ports' values where the renderer starts at its settings.
+constexpr int silentSamples = 0, signalSamples = 48000;
 
 juce::StringArray controls (const Settings& settings)
 {
