@@ -780,7 +780,8 @@ const LV2UI_Descriptor& frameworkUiDescriptor()
 // processor directly, and the host learns of it only through the ports. Runs on
 // the UI's thread, at each idle call. A value is written when the processor's
 // differs from the port's as the last run saw it, once; the host's own changes
-// reach the processor through the ports and are not written back.
+// reach the processor through the ports at a run, or through the UI as the host
+// tells it of them, and are not written back.
 class EditorToPorts
 {
 public:
@@ -824,6 +825,30 @@ public:
             ports.expectEcho (i, value);
             write (controller, firstParameterPort() + (uint32_t) i, sizeof (float), 0, &value);
         }
+    }
+
+    // A port's value as the host tells the UI (its own controls, its automation,
+    // the values it holds when the UI opens): the processor, and so the editor,
+    // takes it at once, also from a host that does not run the plug-in while the
+    // UI is open. A value that the plug-in saw at its last run changes nothing:
+    // it is the host's echo of a run, or a port still at its default while a
+    // restored state has other values. It is not written back.
+    void takeHostValue (uint32_t port, uint32_t size, uint32_t format, const void* buffer)
+    {
+        const auto i = (size_t) (port - firstParameterPort());
+
+        if (port < firstParameterPort() || i >= parameterPorts.size() || parameters[i] == nullptr
+            || format != 0 || size != sizeof (float) || buffer == nullptr)
+            return;
+
+        float value;
+        std::memcpy (&value, buffer, sizeof (value));
+
+        if (std::isnan (value) || value == plugin.controls().publishedValue (i))
+            return;
+
+        written[i] = value;
+        parameters[i]->setValueNotifyingHost (parameters[i]->convertTo0to1 (value));
     }
 
 private:
@@ -907,6 +932,16 @@ LV2UI_Descriptor uiDescriptor()
 {
     auto ui = frameworkUiDescriptor();
     ui.instantiate = instantiateUi;
+    ui.port_event = [] (LV2UI_Handle handle, uint32_t port, uint32_t size, uint32_t format, const void* buffer)
+    {
+        const auto writer = editorWriters().find (handle);
+
+        if (writer != editorWriters().end())
+            writer->second->takeHostValue (port, size, format, buffer);
+
+        if (const auto frameworkPortEvent = frameworkUiDescriptor().port_event)
+            frameworkPortEvent (handle, port, size, format, buffer);
+    };
     ui.cleanup = [] (LV2UI_Handle handle)
     {
         editorWriters().erase (handle);

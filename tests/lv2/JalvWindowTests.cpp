@@ -151,9 +151,10 @@ std::unique_ptr<ChildProgram> startWhenTheServerIsUp (const std::vector<std::str
 
 // Runs jalv with the plug-in on a JACK server of this test's own, which jalv's
 // JACK client connects to by name (the client never starts one of its own), with
-// the control ports set as given (jalv's -c SYMBOL=VALUE), and returns the first
-// window that shows the editor painted at the scale as the check wants it.
-juce::Image jalvsEditor (const ContentScale& expected, const std::vector<std::string>& controls, const EditorCheck& shows)
+// the arguments given (-c SYMBOL=VALUE sets a control port, -l DIR loads a
+// state), and returns the first window that shows the editor painted at the
+// scale as the check wants it.
+juce::Image jalvsEditor (const ContentScale& expected, const std::vector<std::string>& arguments, const EditorCheck& shows)
 {
     ScreenReader x;
 
@@ -170,9 +171,7 @@ juce::Image jalvsEditor (const ContentScale& expected, const std::vector<std::st
 
     std::vector<std::string> command { SUMFLOOR_JALV, "--jack-name", server + "-jalv" };
 
-    for (const auto& control : controls)
-        command.insert (command.end(), { "-c", control });
-
+    command.insert (command.end(), arguments.begin(), arguments.end());
     command.push_back (pluginUri);
     const auto jalv = startWhenTheServerIsUp (command);
 
@@ -219,9 +218,54 @@ TEST (JalvWindow, TheHostsPortValueMovesTheEditorsMarker)
     const auto movedMarker = [] (const juce::Image& image, float scale)
     { return showsThePaintedEditor (image, scale) && ! showsTheMarker (image, scale); };
 
-    const auto shown = jalvsEditor ({ 1.0f, editorWidth, editorHeight }, { "freq=400" }, movedMarker);
+    const auto shown = jalvsEditor ({ 1.0f, editorWidth, editorHeight }, { "-c", "freq=400" }, movedMarker);
     ASSERT_TRUE (showsThePaintedEditor (shown)) << "no window showed the editor painted";
     EXPECT_FALSE (showsTheMarker (shown)) << "the marker stayed at the default crossover";
+}
+
+// A state saved before the plug-in had control ports, in a folder as jalv saves
+// one: the plug-in's blob alone, with no port values. The blob is the
+// processor's XML with the crossover at 400 Hz.
+juce::File writeStateWithoutPortValues (const juce::File& folder)
+{
+    juce::XmlElement processor ("Sumfloor");
+    auto* freq = processor.createNewChildElement ("PARAM");
+    freq->setAttribute ("id", "freq");
+    freq->setAttribute ("value", 400.0);
+    juce::MemoryBlock blob;
+    juce::AudioProcessor::copyXmlToBinary (processor, blob);
+
+    folder.createDirectory();
+    folder.getChildFile ("manifest.ttl").replaceWithText (
+        "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+        "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
+        "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+        "<state.ttl> a pset:Preset ; lv2:appliesTo <" + pluginUri + "> ; rdfs:seeAlso <state.ttl> .\n");
+    folder.getChildFile ("state.ttl").replaceWithText (
+        "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+        "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
+        "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
+        "<> a pset:Preset ; lv2:appliesTo <" + pluginUri + "> ;\n"
+        "    state:state [ <" + pluginUri + ":StateString> \"" + blob.toBase64Encoding().toStdString() + "\" ] .\n");
+    return folder;
+}
+
+// Such a state loaded: the ports start at their defaults, and jalv tells the
+// UI of them when it opens. The state's crossover holds, in the processor and
+// so on the editor's marker: a port that still holds its default is not the
+// host's value.
+TEST (JalvWindow, AStateWithoutPortValuesKeepsItsValuesWhenTheEditorOpens)
+{
+    const juce::TemporaryFile folder;
+    const auto state = writeStateWithoutPortValues (folder.getFile());
+    const auto movedMarker = [] (const juce::Image& image, float scale)
+    { return showsThePaintedEditor (image, scale) && ! showsTheMarker (image, scale); };
+
+    const auto shown = jalvsEditor ({ 1.0f, editorWidth, editorHeight },
+                                    { "-l", state.getFullPathName().toStdString() }, movedMarker);
+    ASSERT_TRUE (showsThePaintedEditor (shown)) << "no window showed the editor painted";
+    EXPECT_FALSE (showsTheMarker (shown)) << "the marker went back to the default crossover";
+    state.deleteRecursively();
 }
 
 // jalv's console, on a JACK server of the test's own, with the control ports

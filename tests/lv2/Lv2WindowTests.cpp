@@ -153,6 +153,54 @@ TEST_F (Lv2Window, TheUiWritesTheProcessorsValuesToTheHostsPorts)
     });
 }
 
+// The plug-in's own values, read from the blob of the state its host saves: the
+// processor's XML, its parameters by ID.
+std::vector<float> pluginsPlainValues (juce::AudioPluginInstance& hosted)
+{
+    juce::MemoryBlock state;
+    hosted.getStateInformation (state);
+    const auto blob = sumfloor::lv2::processorBlob (state);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+    std::vector<float> values;
+
+    for (const auto* id : { "freq", "slope", "width", "listen" })
+    {
+        const auto* parameter = xml != nullptr ? xml->getChildByAttribute ("id", id) : nullptr;
+        values.push_back (parameter != nullptr ? (float) parameter->getDoubleAttribute ("value") : -1.0f);
+    }
+
+    return values;
+}
+
+// The host's parameters moved while the editor is open and no block runs (as
+// Audacity's dialog sets its controls): the host tells the UI of the ports'
+// values, and the plug-in takes them at once, so its editor shows them.
+TEST_F (Lv2Window, TheHostsValuesReachTheProcessorThroughTheUiWithoutARun)
+{
+    const std::vector<float> chosen { 250.0f, 2.0f, 150.0f, 1.0f };
+    const char* names[] { "Sumfloor", "Slope", "Width above", "Listen to removed" };
+    const float minima[] { 20.0f, 0.0f, 0.0f, 0.0f }, maxima[] { 500.0f, 2.0f, 200.0f, 1.0f };
+    hosted->prepareToPlay (48000.0, 512);
+
+    showEditor (*hosted, [&] (HostWindow& host)
+    {
+        ASSERT_TRUE (isEmbeddedAtTheEditorsSize (waitForEmbedding (x, host)));
+        ASSERT_FALSE (areNear (pluginsPlainValues (*hosted), chosen));
+
+        for (size_t i = 0; i < chosen.size(); ++i)
+            if (auto* parameter = sumfloor::lv2::parameterNamed (*hosted, names[i]))
+                sumfloor::lv2::setPlainValue (*parameter, minima[i], maxima[i], chosen[i]);
+
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + embeddingDeadlineMs;
+
+        while (! areNear (pluginsPlainValues (*hosted), chosen) && juce::Time::getMillisecondCounterHiRes() < deadline)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+        EXPECT_TRUE (areNear (pluginsPlainValues (*hosted), chosen));
+        EXPECT_TRUE (areNear (hostedPlainValues (*hosted), chosen)) << "the UI wrote other values back to the host";
+    });
+}
+
 struct Lv2ScaledWindow : Lv2Window, ::testing::WithParamInterface<ContentScale>
 {
 };
