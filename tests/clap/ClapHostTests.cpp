@@ -2,12 +2,12 @@
 // descriptor, the ports and parameters the plug-in offers, the audio at the
 // settings a user picks (equal to the renderer's sample for sample), parameter
 // events that land on their samples, the state, which crosses to and from the
-// VST3 and the LV2, and the audio thread, which allocates nothing. The Windows
-// build (run under Wine) has no LV2 to cross to.
+// VST3 and the LV2, and the audio thread, which allocates nothing. The cross
+// builds' (run under Wine or qemu-aarch64) have no LV2 to cross to.
 #include "../host/HostedPlugin.h"
 #include "../host/ProcessorBlob.h"
 #include "../lv2/RenderedAudio.h"
-#if JUCE_PLUGINHOST_LV2
+#if SUMFLOOR_CLAP_TESTS_LV2
  #include "../lv2/Lv2Host.h"
 #endif
 #include "TestedClap.h"
@@ -486,7 +486,7 @@ TEST_F (ClapHost, StateCrossesToAndFromTheVst3)
     EXPECT_EQ (sumfloor::host::parameterValuesIn (asBlock (*fromVst3->save())), vst3Values);
 }
 
-#if JUCE_PLUGINHOST_LV2
+#if SUMFLOOR_CLAP_TESTS_LV2
 TEST_F (ClapHost, StateCrossesToAndFromTheLv2)
 {
     const auto [saved, clapValues] = chosenState (*create());
