@@ -3,8 +3,9 @@
 // emulator with the host built beside it) can be compared with the renderer
 // byte for byte.
 //
-//   sumfloor-clap-render [--clap FILE] IN OUT [SETTINGS]
+//   sumfloor-clap-render [--clap FILE] render IN OUT [SETTINGS]
 //
+// as sumfloor-hosted's render is called, so that the same scripts run either.
 // SETTINGS are sumfloor-render's: --freq HZ, --slope 12|24|48, --width PCT,
 // --listen. They are entered as a host's text entry enters them, through the
 // params extension's text_to_value, and flushed before the plug-in is
@@ -190,8 +191,9 @@ int main (int argc, char** argv)
         arguments.removeRange (0, 2);
     }
 
-    if (arguments.size() < 2)
-        return fail ("usage: sumfloor-clap-render [--clap FILE] IN OUT [--freq HZ] [--slope DB] [--width PCT] [--listen]");
+    if (arguments.size() < 3 || arguments[0] != "render")
+        return fail ("usage: sumfloor-clap-render [--clap FILE] render IN OUT [--freq HZ] [--slope DB] [--width PCT] [--listen]");
 
+    arguments.remove (0);
     return render (clapFile, arguments);
 }
