@@ -4,7 +4,7 @@
 //
 // It translates CLAP's calls into the processor's and answers only what it
 // knows: the audio-ports, params, state, latency, tail, render, gui, timer-support
-// and posix-fd-support extensions. Any other extension, plug-in id, port layout
+// and posix-fd-support (X11 systems) extensions. Any other extension, plug-in id, port layout
 // or event is refused or ignored.
 //
 // - Parameters are the processor's four, with the identifiers the VST3 derives
@@ -13,10 +13,11 @@
 //   at each event's time.
 // - The state is the processor's blob; load hands the processor whatever the
 //   stream holds, which takes what the VST3 and the LV2 save and ignores the rest.
-// - The host's main thread is the framework's message thread. Its messages are
-//   dispatched through the host's posix-fd-support (the framework's file
-//   descriptors), or through a timer of the host's timer-support when it has no
-//   fd support.
+// - The host's main thread is the framework's message thread. On X11 systems its
+//   messages are dispatched through the host's posix-fd-support (the framework's
+//   file descriptors), or through a timer of the host's timer-support when it has
+//   no fd support; on Windows, by the host's message loop (the framework's hidden
+//   message window), so there the entry offers neither extension.
 
 #include "audio/SumfloorBuses.h"
 #include "audio/SumfloorProcessor.h"
@@ -26,12 +27,18 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#if ! (JUCE_LINUX || JUCE_BSD)
- #error "The CLAP entry runs the framework's message loop on X11 systems' file descriptors, and embeds its editor in X11 windows, alone so far"
+#if JUCE_LINUX || JUCE_BSD
+ #define SUMFLOOR_CLAP_X11 1
+#elif JUCE_WINDOWS
+ #define SUMFLOOR_CLAP_X11 0
+#else
+ #error "The CLAP entry embeds its editor in X11 windows and in Win32 windows alone"
 #endif
 
 #include "ClapEditorWindow.h"
-#include "ClapHostEventLoop.h"
+#if SUMFLOOR_CLAP_X11
+ #include "ClapHostEventLoop.h"
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -89,8 +96,13 @@ struct PendingChange
 };
 
 
+#if SUMFLOOR_CLAP_X11
 const char* const windowApi = CLAP_WINDOW_API_X11;
 void* nativeParent (const clap_window& window) { return reinterpret_cast<void*> (window.x11); }
+#else
+const char* const windowApi = CLAP_WINDOW_API_WIN32;
+void* nativeParent (const clap_window& window) { return window.win32; }
+#endif
 
 class Plugin final : private juce::AudioProcessorListener
 {
@@ -132,7 +144,9 @@ private:
     bool init()
     {
         juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+       #if SUMFLOOR_CLAP_X11
         eventLoop = std::make_unique<HostEventLoop> (*host);
+       #endif
         processor.reset (createPluginFilter());
 
         for (auto* parameter : processor->getParameters())
@@ -436,7 +450,13 @@ private:
     //==========================================================================
     // The editor: embedded only, of a fixed size at the host's scale.
 
+   #if SUMFLOOR_CLAP_X11
     bool canDriveEditor() const { return eventLoop != nullptr && eventLoop->isDriven(); }
+   #else
+    // The framework's messages go to a hidden window of the main thread, which
+    // the host's own message loop dispatches.
+    bool canDriveEditor() const { return true; }
+   #endif
 
     static bool isSupportedApi (const char* api, bool isFloating)
     {
@@ -570,12 +590,14 @@ private:
             [] (const clap_plugin* p) { return self (p).showEditor (true); },
             [] (const clap_plugin* p) { return self (p).showEditor (false); },
         };
+       #if SUMFLOOR_CLAP_X11
         static const clap_plugin_posix_fd_support fdSupport {
             [] (const clap_plugin* p, int fd, clap_posix_fd_flags_t) { self (p).eventLoop->onFd (fd); },
         };
         static const clap_plugin_timer_support timerSupport {
             [] (const clap_plugin* p, clap_id timer) { self (p).eventLoop->onTimer (timer); },
         };
+       #endif
 
         const auto is = [id] (const char* name) { return std::strcmp (id, name) == 0; };
 
@@ -586,8 +608,10 @@ private:
         if (is (CLAP_EXT_TAIL)) return &tail;
         if (is (CLAP_EXT_RENDER)) return &render;
         if (is (CLAP_EXT_GUI)) return &gui;
+       #if SUMFLOOR_CLAP_X11
         if (is (CLAP_EXT_POSIX_FD_SUPPORT)) return &fdSupport;
         if (is (CLAP_EXT_TIMER_SUPPORT)) return &timerSupport;
+       #endif
         return nullptr;
     }
 
@@ -597,7 +621,9 @@ private:
     const uint32_t channels = (uint32_t) sumfloor::busChannels().size();
     clap_plugin clapPlugin {};
     const juce::ScopedJuceInitialiser_GUI framework;
+   #if SUMFLOOR_CLAP_X11
     std::unique_ptr<HostEventLoop> eventLoop;
+   #endif
     std::unique_ptr<juce::AudioProcessor> processor;
     std::vector<Parameter> parameters;
     std::unique_ptr<PendingChange[]> pending;
@@ -633,6 +659,20 @@ const clap_plugin_factory factory {
 
 } // namespace
 } // namespace sumfloor::clap
+
+#if JUCE_WINDOWS
+// The framework registers its window classes with the module it is told it runs
+// in; without this it takes the host's executable.
+extern "C" int __stdcall DllMain (void* instance, unsigned long reason, void*)
+{
+    constexpr unsigned long processAttach = 1; // DLL_PROCESS_ATTACH
+
+    if (reason == processAttach)
+        juce::Process::setCurrentModuleInstanceHandle (instance);
+
+    return 1;
+}
+#endif
 
 extern "C" CLAP_EXPORT const clap_plugin_entry clap_entry {
     CLAP_VERSION_INIT,

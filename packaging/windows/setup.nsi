@@ -1,10 +1,12 @@
 ; The Windows installer: puts Sumfloor.vst3 into the system's VST3 folder
-; (C:\Program Files\Common Files\VST3), the licence and notices beside an
+; (C:\Program Files\Common Files\VST3) and Sumfloor.clap into its CLAP folder
+; (C:\Program Files\Common Files\CLAP), the licence and notices beside an
 ; uninstaller in C:\Program Files\Sumfloor, and registers the uninstaller among
 ; the installed programs. Runs without questions with /S.
 ;
-; makensis -DVERSION=... -DBUNDLE=... -DNOTICES=... -DOUTFILE=... setup.nsi
+; makensis -DVERSION=... -DBUNDLE=... -DCLAP=... -DNOTICES=... -DOUTFILE=... setup.nsi
 ;   BUNDLE   the Sumfloor.vst3 folder
+;   CLAP     the Sumfloor.clap file
 ;   NOTICES  a folder with LICENSE.txt, copyright.txt and the folder notices
 
 Unicode true
@@ -44,11 +46,14 @@ Section "${PRODUCT}"
     SetOutPath "$COMMONFILES64\VST3\${PRODUCT}.vst3"
     File /r "${BUNDLE}\*.*"
 
+    SetOutPath "$COMMONFILES64\CLAP"
+    File "${CLAP}"
+
     SetOutPath "$INSTDIR"
     File /r "${NOTICES}\*.*"
     WriteUninstaller "$INSTDIR\${UNINSTALLER}"
 
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT} ${VERSION} (VST3)"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT} ${VERSION} (VST3, CLAP)"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
@@ -62,6 +67,8 @@ Section "Uninstall"
     RMDir /r "$COMMONFILES64\VST3\${PRODUCT}.vst3"
     ; The VST3 folder itself only if nothing else is in it.
     RMDir "$COMMONFILES64\VST3"
+    Delete "$COMMONFILES64\CLAP\${PRODUCT}.clap"
+    RMDir "$COMMONFILES64\CLAP"
     ; The installer's own files by name, so that a folder chosen with /D loses nothing else.
     Delete "$INSTDIR\LICENSE.txt"
     Delete "$INSTDIR\copyright.txt"

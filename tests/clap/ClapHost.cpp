@@ -5,13 +5,54 @@
 #include <cstdio>
 #include <cstring>
 
-#include <dlfcn.h>
-#include <poll.h>
+#if defined (_WIN32)
+ #ifndef NOMINMAX
+  #define NOMINMAX
+ #endif
+ #include <windows.h>
+#else
+ #include <dlfcn.h>
+ #include <poll.h>
+#endif
 
 namespace sumfloor::clapharness
 {
 namespace
 {
+// The library's loading, as the system's loader does it.
+#if defined (_WIN32)
+void* loadLibrary (const std::string& path, std::string& error)
+{
+    auto* handle = LoadLibraryW (juce::String (juce::CharPointer_UTF8 (path.c_str())).toWideCharPointer());
+
+    if (handle == nullptr)
+        error = "LoadLibrary failed with error " + std::to_string (GetLastError());
+
+    return reinterpret_cast<void*> (handle);
+}
+
+const void* librarySymbol (void* handle, const char* name)
+{
+    return reinterpret_cast<const void*> (GetProcAddress (static_cast<HMODULE> (handle), name));
+}
+
+void closeLibrary (void* handle) { FreeLibrary (static_cast<HMODULE> (handle)); }
+#else
+void* loadLibrary (const std::string& path, std::string& error)
+{
+    auto* handle = dlopen (path.c_str(), RTLD_NOW | RTLD_LOCAL);
+
+    if (handle == nullptr)
+        error = dlerror();
+
+    return handle;
+}
+
+const void* librarySymbol (void* handle, const char* name) { return dlsym (handle, name); }
+
+void closeLibrary (void* handle) { dlclose (handle); }
+#endif
+
 double nowMilliseconds()
 {
     return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -73,20 +114,17 @@ struct OutputEvents
 //==============================================================================
 std::unique_ptr<Library> Library::open (const std::string& path, std::string& error)
 {
-    auto* handle = dlopen (path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    auto* handle = loadLibrary (path, error);
 
     if (handle == nullptr)
-    {
-        error = dlerror();
         return nullptr;
-    }
 
-    const auto* entry = static_cast<const clap_plugin_entry*> (dlsym (handle, "clap_entry"));
+    const auto* entry = static_cast<const clap_plugin_entry*> (librarySymbol (handle, "clap_entry"));
 
     if (entry == nullptr || ! clap_version_is_compatible (entry->clap_version) || ! entry->init (path.c_str()))
     {
         error = entry == nullptr ? "no clap_entry" : "the entry's version or init failed";
-        dlclose (handle);
+        closeLibrary (handle);
         return nullptr;
     }
 
@@ -102,7 +140,7 @@ Library::Library (void* handleIn, const clap_plugin_entry* entryIn)
 Library::~Library()
 {
     entryPoint->deinit();
-    dlclose (handle);
+    closeLibrary (handle);
 }
 
 std::vector<const clap_plugin_descriptor*> Library::descriptors() const
@@ -399,28 +437,11 @@ bool Instance::load (const std::vector<char>& bytes, size_t piece, std::optional
 void Instance::runEventLoop (int milliseconds)
 {
     const auto end = nowMilliseconds() + milliseconds;
-    const auto* fdSupport = extension<clap_plugin_posix_fd_support> (CLAP_EXT_POSIX_FD_SUPPORT);
     const auto* timerSupport = extension<clap_plugin_timer_support> (CLAP_EXT_TIMER_SUPPORT);
 
     for (auto now = nowMilliseconds(); now < end; now = nowMilliseconds())
     {
-        std::vector<pollfd> ready;
-        for (const auto& [fd, flags] : fds)
-            ready.push_back ({ fd, (short) (((flags & CLAP_POSIX_FD_READ) != 0 ? POLLIN : 0)
-                                            | ((flags & CLAP_POSIX_FD_WRITE) != 0 ? POLLOUT : 0)), 0 });
-
-        poll (ready.data(), ready.size(), std::clamp ((int) (end - now), 0, 5));
-
-        for (const auto& entry : ready)
-        {
-            clap_posix_fd_flags_t flags = 0;
-            flags |= (entry.revents & POLLIN) != 0 ? CLAP_POSIX_FD_READ : 0u;
-            flags |= (entry.revents & POLLOUT) != 0 ? CLAP_POSIX_FD_WRITE : 0u;
-            flags |= (entry.revents & (POLLERR | POLLHUP)) != 0 ? CLAP_POSIX_FD_ERROR : 0u;
-
-            if (flags != 0 && fdSupport != nullptr && fds.count (entry.fd) == 1)
-                fdSupport->on_fd (plugin, entry.fd, flags);
-        }
+        serveReadyEvents (std::clamp ((int) (end - now), 0, 5));
 
         std::vector<clap_id> due;
         for (auto& [id, timer] : timers)
@@ -435,5 +456,41 @@ void Instance::runEventLoop (int milliseconds)
                 timerSupport->on_timer (plugin, id);
     }
 }
+
+#if defined (_WIN32)
+// The plug-in's messages and its windows' are the thread's Win32 messages.
+void Instance::serveReadyEvents (int timeoutMilliseconds)
+{
+    MsgWaitForMultipleObjects (0, nullptr, FALSE, (DWORD) timeoutMilliseconds, QS_ALLINPUT);
+
+    for (MSG message; PeekMessageW (&message, nullptr, 0, 0, PM_REMOVE);)
+    {
+        TranslateMessage (&message);
+        DispatchMessageW (&message);
+    }
+}
+#else
+void Instance::serveReadyEvents (int timeoutMilliseconds)
+{
+    const auto* fdSupport = extension<clap_plugin_posix_fd_support> (CLAP_EXT_POSIX_FD_SUPPORT);
+    std::vector<pollfd> ready;
+    for (const auto& [fd, flags] : fds)
+        ready.push_back ({ fd, (short) (((flags & CLAP_POSIX_FD_READ) != 0 ? POLLIN : 0)
+                                        | ((flags & CLAP_POSIX_FD_WRITE) != 0 ? POLLOUT : 0)), 0 });
+
+    poll (ready.data(), ready.size(), timeoutMilliseconds);
+
+    for (const auto& entry : ready)
+    {
+        clap_posix_fd_flags_t flags = 0;
+        flags |= (entry.revents & POLLIN) != 0 ? CLAP_POSIX_FD_READ : 0u;
+        flags |= (entry.revents & POLLOUT) != 0 ? CLAP_POSIX_FD_WRITE : 0u;
+        flags |= (entry.revents & (POLLERR | POLLHUP)) != 0 ? CLAP_POSIX_FD_ERROR : 0u;
+
+        if (flags != 0 && fdSupport != nullptr && fds.count (entry.fd) == 1)
+            fdSupport->on_fd (plugin, entry.fd, flags);
+    }
+}
+#endif
 
 } // namespace sumfloor::clapharness

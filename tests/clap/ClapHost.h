@@ -1,7 +1,7 @@
 #pragma once
 
 // A CLAP host of the tests' own, written from the CLAP headers: it opens a .clap
-// file with dlopen, walks its factory, and creates, activates and runs a plug-in
+// file with dlopen (LoadLibrary on Windows), walks its factory, and creates, activates and runs a plug-in
 // with the calls on the threads CLAP names. The calls here are made on the
 // host's main thread (the thread that created the instance); the audio runs on
 // an audio thread of the host's, one per run. The host offers the plug-in the
@@ -120,7 +120,8 @@ public:
     bool load (const std::vector<char>& bytes, size_t piece = 4096, std::optional<size_t> failAfter = std::nullopt);
 
     // Runs the host's event loop for the time: the plug-in's file descriptors
-    // when they are ready, and its timers when they are due.
+    // when they are ready (the thread's window messages on Windows), and its
+    // timers when they are due.
     void runEventLoop (int milliseconds);
 
     // Callbacks made on a thread that CLAP does not allow for them.
@@ -136,6 +137,9 @@ private:
     bool onAudioThread() const { return std::this_thread::get_id() == audioThread.load(); }
     void requireMainThread() const;
     const void* hostExtension (const char* id) const;
+    // Waits at most the time for the plug-in's ready descriptors (or window
+    // messages), and serves them.
+    void serveReadyEvents (int timeoutMilliseconds);
 
     struct Timer
     {

@@ -2,11 +2,14 @@
 // descriptor, the ports and parameters the plug-in offers, the audio at the
 // settings a user picks (equal to the renderer's sample for sample), parameter
 // events that land on their samples, the state, which crosses to and from the
-// VST3 and the LV2, and the audio thread, which allocates nothing.
+// VST3 and the LV2, and the audio thread, which allocates nothing. The cross
+// builds' (run under Wine or qemu-aarch64) have no LV2 to cross to.
 #include "../host/HostedPlugin.h"
 #include "../host/ProcessorBlob.h"
-#include "../lv2/Lv2Host.h"
 #include "../lv2/RenderedAudio.h"
+#if SUMFLOOR_CLAP_TESTS_LV2
+ #include "../lv2/Lv2Host.h"
+#endif
 #include "TestedClap.h"
 
 #include <gtest/gtest.h>
@@ -446,33 +449,30 @@ TEST_F (ClapHost, StateSavesTheVst3sBytesAndRestoresInAnotherInstance)
     }
 }
 
-TEST_F (ClapHost, StateCrossesToAndFromTheVst3AndTheLv2)
+// The state the CLAP plug-in saves at chosen values, with those values.
+std::pair<std::vector<char>, std::map<juce::String, double>> chosenState (Instance& instance)
 {
-    const auto instance = create();
-    instance->flush (eventsFor ({ "chosen", 250.0f, 48, 150.0f, true }));
-    const auto saved = instance->save();
-    ASSERT_TRUE (saved.has_value());
-    const auto clapValues = sumfloor::host::parameterValuesIn (asBlock (*saved));
-    ASSERT_EQ (clapValues.size(), 4u);
-    EXPECT_NEAR (clapValues.at ("freq"), 250.0, 1.0e-3);
+    instance.flush (eventsFor ({ "chosen", 250.0f, 48, 150.0f, true }));
+    const auto saved = instance.save();
+    EXPECT_TRUE (saved.has_value());
+    const auto values = saved ? sumfloor::host::parameterValuesIn (asBlock (*saved)) : std::map<juce::String, double> {};
+    EXPECT_EQ (values.size(), 4u);
+    EXPECT_NEAR (values.count ("freq") == 1 ? values.at ("freq") : 0.0, 250.0, 1.0e-3);
+    return { saved.value_or (std::vector<char> {}), values };
+}
 
-    // CLAP to VST3 and to LV2.
+TEST_F (ClapHost, StateCrossesToAndFromTheVst3)
+{
+    const auto [saved, clapValues] = chosenState (*create());
+    ASSERT_EQ (clapValues.size(), 4u);
+
     const auto vst3 = sumfloor::host::createHostedInstance();
     ASSERT_NE (vst3, nullptr);
-    const auto toVst3 = sumfloor::host::hostStateCarrying (asBlock (*saved));
+    const auto toVst3 = sumfloor::host::hostStateCarrying (asBlock (saved));
     vst3->setStateInformation (toVst3.getData(), (int) toVst3.getSize());
     EXPECT_EQ (sumfloor::host::pluginParameterValues (*vst3), clapValues);
 
-    const auto lv2 = sumfloor::lv2::createHostedInstance (sampleRate, (int) blockLength);
-    ASSERT_NE (lv2, nullptr);
-    juce::MemoryBlock lv2State;
-    lv2->getStateInformation (lv2State);
-    const auto toLv2 = sumfloor::lv2::hostStateCarrying (lv2State, asBlock (*saved));
-    lv2->setStateInformation (toLv2.getData(), (int) toLv2.getSize());
-    lv2->getStateInformation (lv2State);
-    EXPECT_EQ (sumfloor::host::parameterValuesIn (sumfloor::lv2::processorBlob (lv2State)), clapValues);
-
-    // VST3 (its whole component chunk, with the wrapper's data after the blob) and LV2 to CLAP.
+    // The VST3's whole component chunk, with the wrapper's data after the blob.
     const auto fromVst3 = create();
     const float other[] = { 0.8125f, 0.0f, 0.275f, 0.0f };
     for (int i = 0; i < 4; ++i)
@@ -484,11 +484,28 @@ TEST_F (ClapHost, StateCrossesToAndFromTheVst3AndTheLv2)
     const auto vst3Values = sumfloor::host::pluginParameterValues (*vst3);
     ASSERT_NE (vst3Values, clapValues);
     EXPECT_EQ (sumfloor::host::parameterValuesIn (asBlock (*fromVst3->save())), vst3Values);
+}
+
+#if SUMFLOOR_CLAP_TESTS_LV2
+TEST_F (ClapHost, StateCrossesToAndFromTheLv2)
+{
+    const auto [saved, clapValues] = chosenState (*create());
+    ASSERT_EQ (clapValues.size(), 4u);
+
+    const auto lv2 = sumfloor::lv2::createHostedInstance (sampleRate, (int) blockLength);
+    ASSERT_NE (lv2, nullptr);
+    juce::MemoryBlock lv2State;
+    lv2->getStateInformation (lv2State);
+    const auto toLv2 = sumfloor::lv2::hostStateCarrying (lv2State, asBlock (saved));
+    lv2->setStateInformation (toLv2.getData(), (int) toLv2.getSize());
+    lv2->getStateInformation (lv2State);
+    EXPECT_EQ (sumfloor::host::parameterValuesIn (sumfloor::lv2::processorBlob (lv2State)), clapValues);
 
     const auto fromLv2 = create();
     EXPECT_TRUE (fromLv2->load (asBytes (sumfloor::lv2::processorBlob (lv2State))));
     EXPECT_EQ (sumfloor::host::parameterValuesIn (asBlock (*fromLv2->save())), clapValues);
 }
+#endif
 
 // The host's main thread may save and load the state, and read values and texts,
 // while its audio thread processes: the audio thread still allocates nothing, and

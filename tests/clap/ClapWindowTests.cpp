@@ -1,15 +1,19 @@
 // The editor of the built Sumfloor.clap through the tests' own CLAP host, in a
-// host's bare X11 window: embedded only, of the fixed size times the host's
-// scale, not resizable, and painted, with the probes at their scaled places,
-// whether the host runs the plug-in's message loop through posix-fd-support or
-// through timer-support alone. A host that offers neither gets no editor.
-// Run under an X server of its own (run-with-xvfb.sh).
+// host's bare X11 window (a Win32 window in the Windows build, under Wine):
+// embedded only, of the fixed size times the host's scale, not resizable, and
+// painted, with the probes at their scaled places. On X11, whether the host runs
+// the plug-in's message loop through posix-fd-support or through timer-support
+// alone, and a host that offers neither gets no editor; on Windows the host's
+// own message loop runs it, so the plug-in registers neither. Run under an X
+// server of its own (run-with-xvfb.sh).
 #include "BareHostWindow.h"
 #include "HostWindow.h"
 #include "PaintedEditor.h"
 #include "ScreenReader.h"
 #include "TestedClap.h"
-#include "WindowClick.h"
+#if ! JUCE_WINDOWS
+ #include "WindowClick.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -21,6 +25,30 @@ using namespace sumfloor::host;
 // Long enough for a loaded machine; a window that has painted ends the wait at once.
 constexpr int paintDeadlineMs = 20000;
 
+// The platform's window API, the other one, and whether the host's own message
+// loop runs the plug-in's.
+#if JUCE_WINDOWS
+constexpr const char* windowApi = CLAP_WINDOW_API_WIN32;
+constexpr const char* otherWindowApi = CLAP_WINDOW_API_X11;
+constexpr bool hostRunsTheLoop = true;
+#else
+constexpr const char* windowApi = CLAP_WINDOW_API_X11;
+constexpr const char* otherWindowApi = CLAP_WINDOW_API_WIN32;
+constexpr bool hostRunsTheLoop = false;
+#endif
+
+// The host's window as the gui extension takes it.
+clap_window parentWindow (void* handle)
+{
+    clap_window parent { windowApi, {} };
+#if JUCE_WINDOWS
+    parent.win32 = handle;
+#else
+    parent.x11 = reinterpret_cast<clap_xwnd> (handle);
+#endif
+    return parent;
+}
+
 struct Case
 {
     const char* name;
@@ -29,10 +57,13 @@ struct Case
 };
 
 const Case cases[] = {
+    // On Windows the plug-in uses neither extension that these offer.
     { "posix-fd-support, scale 1", { true, true }, 1.0 },
     { "posix-fd-support, scale 2", { true, true }, 2.0 },
+#if ! JUCE_WINDOWS
     { "timer-support alone, scale 1", { false, true }, 1.0 },
     { "timer-support alone, scale 2", { false, true }, 2.0 },
+#endif
 };
 
 void PrintTo (const Case& c, std::ostream* os) { *os << c.name; }
@@ -53,11 +84,12 @@ TEST_P (ClapEditor, IsEmbeddedAtTheScaledSizeAndPaintsTheProbes)
     const auto* gui = instance.extension<clap_plugin_gui> (CLAP_EXT_GUI);
     ASSERT_NE (gui, nullptr);
 
-    EXPECT_TRUE (gui->is_api_supported (instance.plugin, CLAP_WINDOW_API_X11, false));
-    EXPECT_FALSE (gui->is_api_supported (instance.plugin, CLAP_WINDOW_API_X11, true));
+    EXPECT_TRUE (gui->is_api_supported (instance.plugin, windowApi, false));
+    EXPECT_FALSE (gui->is_api_supported (instance.plugin, windowApi, true));
     EXPECT_FALSE (gui->is_api_supported (instance.plugin, CLAP_WINDOW_API_WAYLAND, false));
-    EXPECT_FALSE (gui->create (instance.plugin, CLAP_WINDOW_API_X11, true));
-    ASSERT_TRUE (gui->create (instance.plugin, CLAP_WINDOW_API_X11, false));
+    EXPECT_FALSE (gui->is_api_supported (instance.plugin, otherWindowApi, false));
+    EXPECT_FALSE (gui->create (instance.plugin, windowApi, true));
+    ASSERT_TRUE (gui->create (instance.plugin, windowApi, false));
     EXPECT_FALSE (gui->set_scale (instance.plugin, 0.0));
     ASSERT_TRUE (gui->set_scale (instance.plugin, scale));
     EXPECT_FALSE (gui->can_resize (instance.plugin));
@@ -72,12 +104,13 @@ TEST_P (ClapEditor, IsEmbeddedAtTheScaledSizeAndPaintsTheProbes)
 
     const BareHostWindow window ((int) width, (int) height);
     ASSERT_TRUE (window.isOpen());
-    clap_window parent { CLAP_WINDOW_API_X11, {} };
-    parent.x11 = reinterpret_cast<clap_xwnd> (window.handle());
+    const auto parent = parentWindow (window.handle());
     ASSERT_TRUE (gui->set_parent (instance.plugin, &parent));
     ASSERT_TRUE (gui->show (instance.plugin));
 
-    if (offered.posixFd)
+    if (hostRunsTheLoop)
+        EXPECT_EQ (instance.registeredFds() + instance.registeredTimers(), 0u);
+    else if (offered.posixFd)
         EXPECT_GT (instance.registeredFds(), 0u);
     else
         EXPECT_EQ (instance.registeredTimers(), 1u);
@@ -102,9 +135,10 @@ TEST_P (ClapEditor, IsEmbeddedAtTheScaledSizeAndPaintsTheProbes)
 }
 
 INSTANTIATE_TEST_SUITE_P (Hosts, ClapEditor, ::testing::ValuesIn (cases),
-                          [] (const auto& info) { return std::string (info.param.offered.posixFd ? "Fd" : "Timer")
+                          [] (const auto& info) { return std::string (hostRunsTheLoop ? "" : info.param.offered.posixFd ? "Fd" : "Timer")
                                                        + "Scale" + std::to_string ((int) info.param.scale); });
 
+#if ! JUCE_WINDOWS
 // A click on the editor's listen button reaches the host: it is asked for a
 // flush, in which the plug-in sends the button's gesture and its new value.
 TEST (ClapEditorClick, OnListenIsSentToTheHostAsAGestureAndAValue)
@@ -159,5 +193,6 @@ TEST (ClapEditorRefused, WhenTheHostCannotRunTheMessageLoop)
     ASSERT_NE (gui, nullptr);
     EXPECT_FALSE (gui->create (instance.plugin, CLAP_WINDOW_API_X11, false));
 }
+#endif
 
 } // namespace

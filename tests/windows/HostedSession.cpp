@@ -15,6 +15,8 @@
 // parameters (name, text, normalised value in hexadecimal), the first before
 // saving, the second after restoring.
 
+#include "../common/SettingTexts.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
@@ -60,20 +62,6 @@ juce::AudioProcessorParameter* parameterNamed (juce::AudioProcessor& hosted, con
     return nullptr;
 }
 
-// Host-visible parameter names and the text each setting enters.
-struct Setting
-{
-    const char* option;
-    const char* parameterName;
-    const char* unitText; // appended to the number a user types
-};
-
-constexpr Setting textSettings[] = {
-    { "--freq", "Sumfloor", "" },
-    { "--slope", "Slope", " dB/oct" },
-    { "--width", "Width above", "" },
-};
-
 // Enters the settings' texts; false with a message for anything it does not know
 // or a text the parameter does not take as it is.
 bool applySettings (juce::AudioProcessor& hosted, const juce::StringArray& arguments, int first, juce::String& error)
@@ -88,10 +76,9 @@ bool applySettings (juce::AudioProcessor& hosted, const juce::StringArray& argum
             continue;
         }
 
-        const auto* setting = std::find_if (std::begin (textSettings), std::end (textSettings),
-                                            [&] (const Setting& s) { return arguments[i] == s.option; });
+        const auto* setting = sumfloor::test::settingTextFor (arguments[i]);
 
-        if (setting == std::end (textSettings) || i + 1 >= arguments.size())
+        if (setting == nullptr || i + 1 >= arguments.size())
         {
             error = "unknown or incomplete setting " + arguments[i];
             return false;
@@ -117,13 +104,13 @@ bool applySettings (juce::AudioProcessor& hosted, const juce::StringArray& argum
         parameter->setValueNotifyingHost (value);
     }
 
-    if (auto* parameter = parameterNamed (hosted, "Listen to removed"))
+    if (auto* parameter = parameterNamed (hosted, sumfloor::test::listenParameterName))
     {
         parameter->setValueNotifyingHost (listen ? 1.0f : 0.0f);
         return true;
     }
 
-    error = "no parameter named Listen to removed";
+    error = juce::String ("no parameter named ") + sumfloor::test::listenParameterName;
     return false;
 }
 
