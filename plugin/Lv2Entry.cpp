@@ -847,8 +847,10 @@ public:
         if (std::isnan (value) || value == plugin.controls().publishedValue (i))
             return;
 
-        written[i] = value;
+        // What the parameter holds may differ from the value by a rounding step of
+        // its mapping; that is what the next idle compares.
         parameters[i]->setValueNotifyingHost (parameters[i]->convertTo0to1 (value));
+        written[i] = parameters[i]->convertFrom0to1 (parameters[i]->getValue());
     }
 
 private:

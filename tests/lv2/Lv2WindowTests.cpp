@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -172,9 +173,33 @@ std::vector<float> pluginsPlainValues (juce::AudioPluginInstance& hosted)
     return values;
 }
 
+// The host's parameters that change from here on: in JUCE's host layer, the
+// UI's writes to the ports.
+struct WritesFromTheUi : juce::AudioProcessorParameter::Listener
+{
+    explicit WritesFromTheUi (juce::AudioPluginInstance& hostedIn) : hosted (hostedIn)
+    {
+        for (auto* parameter : hosted.getParameters())
+            parameter->addListener (this);
+    }
+
+    ~WritesFromTheUi() override
+    {
+        for (auto* parameter : hosted.getParameters())
+            parameter->removeListener (this);
+    }
+
+    void parameterValueChanged (int, float) override { ++count; }
+    void parameterGestureChanged (int, bool) override {}
+
+    juce::AudioPluginInstance& hosted;
+    std::atomic<int> count { 0 };
+};
+
 // The host's parameters moved while the editor is open and no block runs (as
 // Audacity's dialog sets its controls): the host tells the UI of the ports'
-// values, and the plug-in takes them at once, so its editor shows them.
+// values, and the plug-in takes them at once, so its editor shows them, and
+// writes nothing back.
 TEST_F (Lv2Window, TheHostsValuesReachTheProcessorThroughTheUiWithoutARun)
 {
     const std::vector<float> chosen { 250.0f, 2.0f, 150.0f, 1.0f };
@@ -191,13 +216,26 @@ TEST_F (Lv2Window, TheHostsValuesReachTheProcessorThroughTheUiWithoutARun)
             if (auto* parameter = sumfloor::lv2::parameterNamed (*hosted, names[i]))
                 sumfloor::lv2::setPlainValue (*parameter, minima[i], maxima[i], chosen[i]);
 
+        WritesFromTheUi writes (*hosted);
         const auto deadline = juce::Time::getMillisecondCounterHiRes() + embeddingDeadlineMs;
 
         while (! areNear (pluginsPlainValues (*hosted), chosen) && juce::Time::getMillisecondCounterHiRes() < deadline)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
         EXPECT_TRUE (areNear (pluginsPlainValues (*hosted), chosen));
-        EXPECT_TRUE (areNear (hostedPlainValues (*hosted), chosen)) << "the UI wrote other values back to the host";
+
+        // The host layer takes what the UI wrote at its next blocks.
+        juce::AudioBuffer<float> audio (2, 512);
+        juce::MidiBuffer midi;
+
+        for (int block = 0; block < 10; ++block)
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+            audio.clear();
+            hosted->processBlock (audio, midi);
+        }
+
+        EXPECT_EQ (writes.count, 0) << "the UI wrote the host's values back to it";
     });
 }
 
