@@ -17,3 +17,5 @@ set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64)
 
 # pkg-config answers for arm64 only: its .pc files and the architecture-free ones.
 set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig")
+
+include("${CMAKE_CURRENT_LIST_DIR}/BuildMachineJuce.cmake")

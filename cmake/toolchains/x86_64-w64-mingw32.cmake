@@ -38,3 +38,5 @@ if(SUMFLOOR_MINGW_PREFIX)
     set(CMAKE_CXX_STANDARD_LIBRARIES
         "${SUMFLOOR_MINGW_PREFIX}/lib/libpng16.a ${SUMFLOOR_MINGW_PREFIX}/lib/libjpeg.a -lz -lkernel32 -luser32 -lgdi32 -lwinspool -lshell32 -lole32 -loleaut32 -luuid -lcomdlg32 -ladvapi32")
 endif()
+
+include("${CMAKE_CURRENT_LIST_DIR}/BuildMachineJuce.cmake")

@@ -1,30 +1,19 @@
 # Sourced by the scripts that build the plug-ins in Release, after
 # compiler-cache.sh. Every such build (build/, build-portable-kernel/,
 # build-arm64/, and build/ in the Debian 13 root) is made with Debian's hardening
-# flags from dpkg-buildflags, so that the binaries the tests run are the ones
-# scripts/package ships. They are stripped into the packages, so no debugging
-# information is made; CMake's Release flags (-O3) follow these and win over
-# dpkg-buildflags' -O2.
+# flags from dpkg-buildflags, which cmake/SumfloorHardening.cmake takes at
+# configure time, as the presets of CMakePresets.json that are hardened do.
 
-# hardened_flag ARCH NAME: one of dpkg-buildflags' flags for a Debian architecture.
-hardened_flag()
-{
-    (cd "$root" && DEB_HOST_ARCH="$1" DEB_BUILD_MAINT_OPTIONS=hardening=+all \
-        DEB_CFLAGS_MAINT_STRIP=-g DEB_CXXFLAGS_MAINT_STRIP=-g dpkg-buildflags --get "$2" 2>/dev/null)
-}
-
-# release_configure FOLDER ARCH [CMAKE ARGUMENTS...]: configures a Release build.
+# release_configure FOLDER ARCH [CMAKE ARGUMENTS...]: configures a Release build
+# with the hardening flags of a Debian architecture.
 release_configure()
 {
-    local folder="$1" arch="$2" cppflags ldflags
+    local folder="$1" arch="$2"
     shift 2
-    cppflags="$(hardened_flag "$arch" CPPFLAGS)"
-    ldflags="$(hardened_flag "$arch" LDFLAGS)"
     cmake -S "$root" -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_C_FLAGS="$cppflags $(hardened_flag "$arch" CFLAGS)" \
-        -DCMAKE_CXX_FLAGS="$cppflags $(hardened_flag "$arch" CXXFLAGS)" \
-        -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" \
-        -DCMAKE_MODULE_LINKER_FLAGS="$ldflags" "${compiler_cache[@]}" "$@" >/dev/null
+        -DCMAKE_PROJECT_TOP_LEVEL_INCLUDES="$root/cmake/SumfloorHardening.cmake" \
+        -DSUMFLOOR_DEBIAN_ARCH="$([ "$arch" = "$(native_arch)" ] || echo "$arch")" \
+        "${compiler_cache[@]}" "$@" >/dev/null
 }
 
 native_arch() { dpkg --print-architecture; }
