@@ -14,6 +14,9 @@ hardened_flag()
 }
 
 # release_configure FOLDER ARCH [CMAKE ARGUMENTS...]: configures a Release build.
+# The preprocessor's flags follow the compiler's, as debhelper puts them for a
+# CMake build (debian/rules), so that the packages' compile commands are these
+# builds' and their objects come from the compiler cache.
 release_configure()
 {
     local folder="$1" arch="$2" cppflags ldflags
@@ -21,8 +24,8 @@ release_configure()
     cppflags="$(hardened_flag "$arch" CPPFLAGS)"
     ldflags="$(hardened_flag "$arch" LDFLAGS)"
     cmake -S "$root" -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_C_FLAGS="$cppflags $(hardened_flag "$arch" CFLAGS)" \
-        -DCMAKE_CXX_FLAGS="$cppflags $(hardened_flag "$arch" CXXFLAGS)" \
+        -DCMAKE_C_FLAGS="$(hardened_flag "$arch" CFLAGS) $cppflags" \
+        -DCMAKE_CXX_FLAGS="$(hardened_flag "$arch" CXXFLAGS) $cppflags" \
         -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" \
         -DCMAKE_MODULE_LINKER_FLAGS="$ldflags" "${compiler_cache[@]}" "$@" >/dev/null
 }
