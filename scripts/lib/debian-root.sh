@@ -9,7 +9,8 @@
 # sudo and the user), from the mirror that this machine's apt sources name.
 # debian_root_enter then mounts an overlay of it as this run's system at $work,
 # with /proc, /sys, /dev and the package downloads of earlier runs kept beside the
-# root (and, with debian_root_compiler_cache, the user's compiler cache);
+# root (and, with debian_root_compiler_cache, the user's compiler cache), one run
+# of a release at a time;
 # everything mounted is unmounted, and anything left running in the root is
 # ended, on every way out. Both need root.
 
@@ -122,6 +123,10 @@ mount_in_root()
 # downloads of earlier runs kept beside it.
 debian_root_enter()
 {
+    # Runs of one release take turns: they share its package downloads, whose
+    # lock apt does not wait for. Held until the script ends.
+    exec {release_lock}>"$roots_dir/$release.lock"
+    flock "$release_lock"
     run_dir="$(mktemp -d "$roots_dir/$release.run.XXXXXX")"
     work="$run_dir/root"
     local archives="$roots_dir/$release.apt-archives"
