@@ -132,6 +132,8 @@ debian_root_enter()
     local archives="$roots_dir/$release.apt-archives"
     compiler_cache_dir="$roots_dir/$release.ccache"
     mkdir -p "$run_dir/upper" "$run_dir/scratch" "$work" "$archives/partial" "$compiler_cache_dir"
+    # The system's root folder is the upper folder's: open to its users under any umask.
+    chmod 0755 "$run_dir/upper"
     mounted=()
     trap debian_root_cleanup EXIT
     trap 'exit 130' INT TERM HUP
@@ -143,7 +145,7 @@ debian_root_enter()
     mount_in_root --rbind /dev "$work/dev"
     mount --make-rslave "$work/dev"
     mount_in_root --bind "$archives" "$work/var/cache/apt/archives"
-    cp /etc/resolv.conf "$work/etc/resolv.conf"
+    install -m 0644 /etc/resolv.conf "$work/etc/resolv.conf"
     echo "127.0.1.1 $(hostname)" >> "$work/etc/hosts"
 }
 
