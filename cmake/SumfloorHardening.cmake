@@ -36,8 +36,11 @@ sumfloor_hardened_flag(sumfloor_cppflags CPPFLAGS)
 sumfloor_hardened_flag(sumfloor_cflags CFLAGS)
 sumfloor_hardened_flag(sumfloor_cxxflags CXXFLAGS)
 sumfloor_hardened_flag(sumfloor_ldflags LDFLAGS)
-set(CMAKE_C_FLAGS "${sumfloor_cppflags} ${sumfloor_cflags}" CACHE STRING "Debian's hardening flags (cmake/SumfloorHardening.cmake)" FORCE)
-set(CMAKE_CXX_FLAGS "${sumfloor_cppflags} ${sumfloor_cxxflags}" CACHE STRING "Debian's hardening flags (cmake/SumfloorHardening.cmake)" FORCE)
+# The preprocessor's flags follow the compiler's, as debhelper puts them for a
+# CMake build (debian/rules), so that the packages' compile commands are these
+# builds' and their objects come from the compiler cache.
+set(CMAKE_C_FLAGS "${sumfloor_cflags} ${sumfloor_cppflags}" CACHE STRING "Debian's hardening flags (cmake/SumfloorHardening.cmake)" FORCE)
+set(CMAKE_CXX_FLAGS "${sumfloor_cxxflags} ${sumfloor_cppflags}" CACHE STRING "Debian's hardening flags (cmake/SumfloorHardening.cmake)" FORCE)
 foreach(kind EXE SHARED MODULE)
     set(CMAKE_${kind}_LINKER_FLAGS "${sumfloor_ldflags}" CACHE STRING "Debian's hardening flags (cmake/SumfloorHardening.cmake)" FORCE)
 endforeach()

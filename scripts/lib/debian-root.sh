@@ -9,7 +9,8 @@
 # sudo and the user), from the mirror that this machine's apt sources name.
 # debian_root_enter then mounts an overlay of it as this run's system at $work,
 # with /proc, /sys, /dev and the package downloads of earlier runs kept beside the
-# root (and, with debian_root_compiler_cache, the user's compiler cache);
+# root (and, with debian_root_compiler_cache, the user's compiler cache), one run
+# of a release at a time;
 # everything mounted is unmounted, and anything left running in the root is
 # ended, on every way out. Both need root.
 
@@ -122,11 +123,17 @@ mount_in_root()
 # downloads of earlier runs kept beside it.
 debian_root_enter()
 {
+    # Runs of one release take turns: they share its package downloads, whose
+    # lock apt does not wait for. Held until the script ends.
+    exec {release_lock}>"$roots_dir/$release.lock"
+    flock "$release_lock"
     run_dir="$(mktemp -d "$roots_dir/$release.run.XXXXXX")"
     work="$run_dir/root"
     local archives="$roots_dir/$release.apt-archives"
     compiler_cache_dir="$roots_dir/$release.ccache"
     mkdir -p "$run_dir/upper" "$run_dir/scratch" "$work" "$archives/partial" "$compiler_cache_dir"
+    # The system's root folder is the upper folder's: open to its users under any umask.
+    chmod 0755 "$run_dir/upper"
     mounted=()
     trap debian_root_cleanup EXIT
     trap 'exit 130' INT TERM HUP
@@ -138,7 +145,7 @@ debian_root_enter()
     mount_in_root --rbind /dev "$work/dev"
     mount --make-rslave "$work/dev"
     mount_in_root --bind "$archives" "$work/var/cache/apt/archives"
-    cp /etc/resolv.conf "$work/etc/resolv.conf"
+    install -m 0644 /etc/resolv.conf "$work/etc/resolv.conf"
     echo "127.0.1.1 $(hostname)" >> "$work/etc/hosts"
 }
 
