@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace
@@ -78,20 +79,38 @@ TEST_F (Lv2Window, EditorOpensAndClosesRepeatedly)
     EXPECT_EQ (embedded, openings);
 }
 
+// The hosted parameters by name, with the ranges the description declares, in
+// port order.
+struct DeclaredParameter
+{
+    const char* name;
+    float minimum, maximum;
+};
+
+constexpr DeclaredParameter declaredParameters[] { { "Sumfloor", 20.0f, 500.0f }, { "Slope", 0.0f, 2.0f },
+                                                   { "Width above", 0.0f, 200.0f }, { "Listen to removed", 0.0f, 1.0f } };
+
 // The hosted parameters' plain values, over the ranges the description declares.
 std::vector<float> hostedPlainValues (juce::AudioPluginInstance& hosted)
 {
-    const std::pair<const char*, float> declared[] { { "Sumfloor", 480.0f }, { "Slope", 2.0f }, { "Width above", 200.0f },
-                                                     { "Listen to removed", 1.0f } };
     std::vector<float> values;
 
-    for (const auto& [name, span] : declared)
+    for (const auto& declared : declaredParameters)
     {
-        auto* parameter = sumfloor::lv2::parameterNamed (hosted, name);
-        values.push_back (parameter == nullptr ? -1.0f : (name == declared[0].first ? 20.0f : 0.0f) + span * parameter->getValue());
+        auto* parameter = sumfloor::lv2::parameterNamed (hosted, declared.name);
+        values.push_back (parameter == nullptr ? -1.0f
+                                               : declared.minimum + (declared.maximum - declared.minimum) * parameter->getValue());
     }
 
     return values;
+}
+
+// Sets the hosted parameters to the plain values, in port order.
+void setHostedPlainValues (juce::AudioPluginInstance& hosted, const std::vector<float>& values)
+{
+    for (size_t i = 0; i < values.size() && i < std::size (declaredParameters); ++i)
+        if (auto* parameter = sumfloor::lv2::parameterNamed (hosted, declaredParameters[i].name))
+            sumfloor::lv2::setPlainValue (*parameter, declaredParameters[i].minimum, declaredParameters[i].maximum, values[i]);
 }
 
 bool areNear (const std::vector<float>& a, const std::vector<float>& b)
@@ -113,12 +132,7 @@ TEST_F (Lv2Window, TheUiWritesTheProcessorsValuesToTheHostsPorts)
     {
         juce::MemoryBlock state;
         moved->prepareToPlay (48000.0, blockSize);
-        const char* names[] { "Sumfloor", "Slope", "Width above", "Listen to removed" };
-        const float minima[] { 20.0f, 0.0f, 0.0f, 0.0f }, maxima[] { 500.0f, 2.0f, 200.0f, 1.0f };
-
-        for (size_t i = 0; i < chosen.size(); ++i)
-            if (auto* parameter = sumfloor::lv2::parameterNamed (*moved, names[i]))
-                sumfloor::lv2::setPlainValue (*parameter, minima[i], maxima[i], chosen[i]);
+        setHostedPlainValues (*moved, chosen);
 
         juce::AudioBuffer<float> audio (2, blockSize);
         juce::MidiBuffer midi;
@@ -203,8 +217,6 @@ struct WritesFromTheUi : juce::AudioProcessorParameter::Listener
 TEST_F (Lv2Window, TheHostsValuesReachTheProcessorThroughTheUiWithoutARun)
 {
     const std::vector<float> chosen { 250.0f, 2.0f, 150.0f, 1.0f };
-    const char* names[] { "Sumfloor", "Slope", "Width above", "Listen to removed" };
-    const float minima[] { 20.0f, 0.0f, 0.0f, 0.0f }, maxima[] { 500.0f, 2.0f, 200.0f, 1.0f };
     hosted->prepareToPlay (48000.0, 512);
 
     showEditor (*hosted, [&] (HostWindow& host)
@@ -212,9 +224,7 @@ TEST_F (Lv2Window, TheHostsValuesReachTheProcessorThroughTheUiWithoutARun)
         ASSERT_TRUE (isEmbeddedAtTheEditorsSize (waitForEmbedding (x, host)));
         ASSERT_FALSE (areNear (pluginsPlainValues (*hosted), chosen));
 
-        for (size_t i = 0; i < chosen.size(); ++i)
-            if (auto* parameter = sumfloor::lv2::parameterNamed (*hosted, names[i]))
-                sumfloor::lv2::setPlainValue (*parameter, minima[i], maxima[i], chosen[i]);
+        setHostedPlainValues (*hosted, chosen);
 
         WritesFromTheUi writes (*hosted);
         const auto deadline = juce::Time::getMillisecondCounterHiRes() + embeddingDeadlineMs;
