@@ -1,8 +1,9 @@
-// The audio path's real-time rules: processBlock allocates and frees nothing, and
-// it flushes denormals for its duration and then gives the caller back its own
+// The audio path's real-time rules: processBlock allocates, frees and locks
+// nothing, and it flushes denormals for its duration and then gives the caller back its own
 // floating-point control register.
 //
-// The program links the allocation counter (tests/common/AllocationCounting.h).
+// The program links the allocation and lock counter
+// (tests/common/AllocationCounting.h).
 
 #include "common/AllocationCounting.h"
 #include "common/ProcessorFixture.h"
@@ -15,7 +16,9 @@
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <mutex>
 #include <new>
+#include <shared_mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -88,6 +91,39 @@ TEST (AllocationCounting, SeesEveryFormOnThisThreadOnly)
     EXPECT_EQ (counts.frees, 0);
 }
 
+#if SUMFLOOR_COUNT_MALLOC
+TEST (LockCounting, SeesEachKindOfLockOnThisThreadOnly)
+{
+    std::mutex mutex;
+    std::shared_mutex shared;
+    juce::CriticalSection section;
+    juce::ReadWriteLock readWrite;
+    juce::WaitableEvent event;
+
+    struct Case { const char* name; std::function<void()> lock; };
+    const Case cases[] {
+        { "std::mutex", [&] { const std::scoped_lock held (mutex); } },
+        { "std::shared_mutex, shared", [&] { const std::shared_lock held (shared); } },
+        { "std::shared_mutex, exclusive", [&] { const std::unique_lock held (shared); } },
+        { "critical section", [&] { const juce::ScopedLock held (section); } },
+        { "read-write lock", [&] { const juce::ScopedReadLock held (readWrite); } },
+        { "waitable event", [&] { event.signal(); } },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_GE (countDuring (c.lock).locks, 1) << c.name;
+
+    EXPECT_EQ (countDuring ([] { sink = nullptr; }).locks, 0);
+
+    const auto counts = countDuring ([&]
+    {
+        std::thread other ([&] { const juce::ScopedLock held (section); });
+        other.join();
+    });
+    EXPECT_EQ (counts.locks, 0) << "another thread's lock";
+}
+#endif
+
 constexpr double rate = 48000.0;
 constexpr int maximumBlock = 4096;
 
@@ -115,7 +151,7 @@ const Change changes[] = { { "", 0.0f },        { params::freq::id, 500.0f }, { 
                            { params::listen::id, 0.0f },  { params::freq::id, 300.0f }, { params::slope::id, 1.0f },  { params::width::id, 100.0f },
                            { params::listen::id, 1.0f },  { params::freq::id, 45.0f },  { params::listen::id, 0.0f }, { params::freq::id, 120.0f } };
 
-TEST (RealtimeSafety, ProcessBlockAllocatesAndFreesNothing)
+TEST (RealtimeSafety, ProcessBlockAllocatesFreesAndLocksNothing)
 {
     ProcessorFixture fixture (rate, maximumBlock);
     Noise noise (7);
@@ -153,6 +189,7 @@ TEST (RealtimeSafety, ProcessBlockAllocatesAndFreesNothing)
                              + std::to_string (blocks[b].channels) + " channels, " + std::to_string (blocks[b].samples) + " samples";
             EXPECT_EQ (counts.allocations, 0) << where;
             EXPECT_EQ (counts.frees, 0) << where;
+            EXPECT_EQ (counts.locks, 0) << where;
         }
     }
 

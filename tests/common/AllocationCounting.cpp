@@ -8,12 +8,19 @@
  #include <malloc.h>
 #endif
 
+#if SUMFLOOR_COUNT_MALLOC
+ #include <atomic>
+ #include <dlfcn.h>
+ #include <pthread.h>
+#endif
+
 namespace
 {
 // Thread-local, so allocations made by other threads never count.
 thread_local bool counting = false;
 thread_local long allocations = 0;
 thread_local long frees = 0;
+thread_local long locks = 0;
 
 void noteAllocation() noexcept
 {
@@ -108,6 +115,45 @@ void* calloc (std::size_t count, std::size_t size) noexcept { noteAllocation(); 
 void* realloc (void* pointer, std::size_t size) noexcept { noteAllocation(); return __libc_realloc (pointer, size); }
 void free (void* pointer) noexcept { noteFree (pointer); __libc_free (pointer); }
 }
+
+namespace
+{
+// The C library's own version of a lock function this program replaces, looked
+// up when first called. The lookup takes none of the locks it counts.
+template <typename Function>
+Function* next (std::atomic<Function*>& cached, const char* name) noexcept
+{
+    auto* function = cached.load (std::memory_order_acquire);
+
+    if (function == nullptr)
+    {
+        function = reinterpret_cast<Function*> (dlsym (RTLD_NEXT, name));
+        cached.store (function, std::memory_order_release);
+    }
+
+    return function;
+}
+
+template <typename Lock>
+int countedLock (std::atomic<int (*) (Lock*)>& cached, const char* name, Lock* lock) noexcept
+{
+    if (counting)
+        ++locks;
+
+    return next (cached, name) (lock);
+}
+
+std::atomic<int (*) (pthread_mutex_t*)> nextMutexLock { nullptr };
+std::atomic<int (*) (pthread_rwlock_t*)> nextReadLock { nullptr };
+std::atomic<int (*) (pthread_rwlock_t*)> nextWriteLock { nullptr };
+} // namespace
+
+extern "C"
+{
+int pthread_mutex_lock (pthread_mutex_t* mutex) noexcept { return countedLock (nextMutexLock, "pthread_mutex_lock", mutex); }
+int pthread_rwlock_rdlock (pthread_rwlock_t* lock) noexcept { return countedLock (nextReadLock, "pthread_rwlock_rdlock", lock); }
+int pthread_rwlock_wrlock (pthread_rwlock_t* lock) noexcept { return countedLock (nextWriteLock, "pthread_rwlock_wrlock", lock); }
+}
 #endif
 
 namespace sumfloor::test
@@ -117,10 +163,11 @@ Counts countDuring (const std::function<void()>& function)
 {
     allocations = 0;
     frees = 0;
+    locks = 0;
     counting = true;
     function();
     counting = false;
-    return { allocations, frees };
+    return { allocations, frees, locks };
 }
 
 } // namespace sumfloor::test

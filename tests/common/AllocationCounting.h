@@ -1,11 +1,13 @@
 #pragma once
 
-// Counts the allocations and frees made on the calling thread while a function
-// runs. A program that links AllocationCounting.cpp has the global operator new
-// and delete (every form) and, on glibc without a sanitizer, malloc, calloc,
-// realloc and free replaced by versions that count the calls made on the
+// Counts the allocations, frees and lock acquisitions made on the calling thread
+// while a function runs. A program that links AllocationCounting.cpp has the
+// global operator new and delete (every form) and, on glibc without a
+// sanitizer, malloc, calloc, realloc and free, pthread_mutex_lock and the two
+// pthread_rwlock locks replaced by versions that count the calls made on the
 // calling thread while counting is switched on; code in the shared libraries it
-// loads, plug-ins among them, calls them too.
+// loads, plug-ins among them, calls them too. Locks are counted only where
+// SUMFLOOR_COUNT_MALLOC is 1.
 
 #include <functional>
 
@@ -28,7 +30,7 @@ namespace sumfloor::test
 
 struct Counts
 {
-    long allocations, frees;
+    long allocations, frees, locks;
 };
 
 Counts countDuring (const std::function<void()>& function);
