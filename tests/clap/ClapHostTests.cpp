@@ -459,6 +459,32 @@ TEST_F (ClapHost, StateSavesTheVst3sBytesAndRestoresInAnotherInstance)
     }
 }
 
+// A save or a load right after a run, before the host made the callback that
+// the plug-in asked for, sees the values of the run's events: the save writes
+// them, and a load of the earlier state brings the earlier values back.
+TEST_F (ClapHost, StateCallsBeforeTheCallbackSeeTheRunsValues)
+{
+    const Settings settings { "run", 250.0f, 48, 150.0f, true };
+    const auto flushed = create();
+    flushed->flush (eventsFor (settings));
+    const auto expected = flushed->save();
+    ASSERT_TRUE (expected.has_value());
+
+    const auto instance = activated();
+    const auto before = instance->save();
+    ASSERT_TRUE (before.has_value());
+    const auto defaults = valuesOf (*instance);
+    const auto audio = testSignal (sampleRate, 0, 2 * (int) blockLength);
+
+    instance->process (audio, blockLength, eventsFor (settings, 1, 3));
+    ASSERT_TRUE (instance->load (*before));
+    EXPECT_EQ (valuesOf (*instance), defaults) << "the load brings the earlier values back";
+
+    instance->process (audio, blockLength, eventsFor (settings, 1, 3));
+    EXPECT_EQ (instance->save(), expected) << "the save holds the run's values";
+    EXPECT_EQ (instance->threadViolations(), 0);
+}
+
 // The state the CLAP plug-in saves at chosen values, with those values.
 std::pair<std::vector<char>, std::map<juce::String, double>> chosenState (Instance& instance)
 {
