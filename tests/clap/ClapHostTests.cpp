@@ -397,9 +397,10 @@ TEST_F (ClapHost, SendsTheHostTheChangesItDidNotMake)
     EXPECT_TRUE (instance->process (audio, blockLength).sent.empty()) << "each change is sent once";
 }
 
-// The host's values reach the parameters on the audio thread without a lock;
-// their listeners hear of them on the main thread, in the callback the plug-in
-// asks for, and none of them is sent back to the host.
+// The host's values reach the parameters on the audio thread without a lock,
+// in a run and in a flush while processing; their listeners hear of them on the
+// main thread, in the callback the plug-in asks for, and none of them is sent
+// back to the host.
 TEST_F (ClapHost, NoAllocationOrLockOnTheAudioThreadAndCallbacksOnTheirThreads)
 {
     const auto instance = activated();
@@ -423,6 +424,14 @@ TEST_F (ClapHost, NoAllocationOrLockOnTheAudioThreadAndCallbacksOnTheirThreads)
         EXPECT_EQ (instance->value (widthId), 74.0);
         EXPECT_EQ (instance->value (freqId), 75.0);
     }
+
+    const auto requestsBefore = instance->callbackRequests();
+    const auto flushed = instance->flushWhileProcessing ({ { 0, 0, widthId, 33.0 } });
+    EXPECT_TRUE (flushed.processed);
+    expectNoAllocationOrLock (flushed);
+    EXPECT_TRUE (flushed.sent.empty());
+    EXPECT_GT (instance->callbackRequests(), requestsBefore);
+    EXPECT_EQ (instance->value (widthId), 33.0);
 
     EXPECT_EQ (instance->threadViolations(), 0);
 }
