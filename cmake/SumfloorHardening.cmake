@@ -1,10 +1,9 @@
 # Debian's hardening flags from dpkg-buildflags, as the compile and link flags
 # of a build: every Release build that ships or that is tested as shipped (the
-# presets "release", "tests", "bench", "portable-kernel" and "arm64", and
-# scripts/lib/release-build.sh), so that the binaries the tests run are the ones
-# scripts/package ships. They are stripped into the packages, so no debugging
-# information is made; CMake's Release flags (-O3) follow these and win over
-# dpkg-buildflags' -O2.
+# presets "release", "tests", "bench", "portable-kernel" and "arm64"), so that
+# the binaries the tests run are the ones scripts/package ships. They are
+# stripped into the packages, so no debugging information is made; CMake's
+# Release flags (-O3) follow these and win over dpkg-buildflags' -O2.
 #
 # Loaded before the languages are enabled, as CMAKE_PROJECT_TOP_LEVEL_INCLUDES,
 # on every configure: the flags replace any given for the build, for

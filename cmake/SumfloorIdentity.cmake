@@ -1,12 +1,10 @@
 # What the scripts need to know about a build, written by it into identity.sh in
 # its folder, which they source: the version and the Debian revision, the
 # release files' names, the LV2 URI and the CLAP id, and where the build puts
-# its bundles and programs. Each is defined once, here or where the plug-in is
-# described (the project's version, plugin/CMakeLists.txt), and read from there.
+# its bundles and programs. Each is defined once, here or where it belongs (the
+# version and the revision in debian/changelog, read by SumfloorVersion.cmake;
+# the plug-in's identifiers in plugin/CMakeLists.txt), and read from there.
 # The values are in single quotes: a checkout's path must not hold one.
-
-# The revision of the Debian packages of this version.
-set(SUMFLOOR_DEBIAN_REVISION 1)
 
 # The path of a target's file, or nothing when this build has no such target.
 function(sumfloor_target_path variable target expression)

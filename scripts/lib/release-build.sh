@@ -1,20 +1,10 @@
 # Sourced by the scripts that build the plug-ins in Release, after
-# compiler-cache.sh. Every such build (build/, build-portable-kernel/,
-# build-arm64/, and build/ in the Debian 13 root) is made with Debian's hardening
-# flags from dpkg-buildflags, which cmake/SumfloorHardening.cmake takes at
-# configure time, as the presets of CMakePresets.json that are hardened do.
-
-# release_configure FOLDER ARCH [CMAKE ARGUMENTS...]: configures a Release build
-# with the hardening flags of a Debian architecture.
-release_configure()
-{
-    local folder="$1" arch="$2"
-    shift 2
-    cmake -S "$root" -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_PROJECT_TOP_LEVEL_INCLUDES="$root/cmake/SumfloorHardening.cmake" \
-        -DSUMFLOOR_DEBIAN_ARCH="$([ "$arch" = "$(native_arch)" ] || echo "$arch")" \
-        "${compiler_cache[@]}" "$@" >/dev/null
-}
+# compiler-cache.sh: this machine's Debian architecture, and the lock of a build
+# folder that two scripts build at once. Every such build (build/,
+# build-portable-kernel/, build-arm64/, and build/ in the Debian 13 root) is
+# configured by its preset of CMakePresets.json, with Debian's hardening flags
+# from dpkg-buildflags, which cmake/SumfloorHardening.cmake takes at configure
+# time.
 
 native_arch() { dpkg --print-architecture; }
 

@@ -9,10 +9,10 @@ set -euo pipefail
 work="$1" linux=("$2")
 shift 2
 windows=("$@")
+source "$(dirname "$0")/../../scripts/lib/checks.sh"
 
 rm -rf "$work"
 mkdir -p "$work"
-passed=0 failed=0
 
 # Saves with one side's settings and restores on the other.
 exchange() {
@@ -25,14 +25,13 @@ exchange() {
     if grep -q 'Sumfloor:' "$work/$name.saved" && diff -u "$work/$name.saved" "$work/$name.restored"; then
         echo "$name: restored as saved"
         cat "$work/$name.restored"
-        passed=$((passed + 1))
+        check_passed
     else
         echo "$name: restored differently (above)"
-        failed=$((failed + 1))
+        check_failed
     fi
 }
 
 exchange linux-to-windows linux windows --freq 250 --slope 48 --width 150
 exchange windows-to-linux windows linux --freq 40 --slope 12 --width 0 --listen
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_summary
