@@ -8,8 +8,16 @@
 // calling thread while counting is switched on; code in the shared libraries it
 // loads, plug-ins among them, calls them too. Locks are counted only where
 // SUMFLOOR_COUNT_MALLOC is 1.
+//
+// On Windows a DLL carries its own C++ runtime, whose operator new the program's
+// cannot replace: countCallsOf sends a loaded module's imports of the C
+// runtime's heap functions and of the kernel's blocking lock and wait functions
+// through the same counters, so that the module's allocations and locks count
+// there too.
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
  #define SUMFLOOR_COUNT_MALLOC 0
@@ -25,6 +33,15 @@
  #define SUMFLOOR_COUNT_MALLOC 0
 #endif
 
+// Whether the counts cover the allocations and locks of a plug-in that the
+// program loaded: through the replaced functions on glibc, through the module's
+// counted imports on Windows (countCallsOf, which the tests' CLAP host calls).
+#if SUMFLOOR_COUNT_MALLOC || defined(_WIN32)
+ #define SUMFLOOR_COUNT_PLUGIN_CALLS 1
+#else
+ #define SUMFLOOR_COUNT_PLUGIN_CALLS 0
+#endif
+
 namespace sumfloor::test
 {
 
@@ -34,5 +51,15 @@ struct Counts
 };
 
 Counts countDuring (const std::function<void()>& function);
+
+#if defined(_WIN32)
+// Rewrites the import address table of the loaded module (an HMODULE) alone, so
+// that its calls of the heap, lock and wait functions below go through counting
+// versions of them. Returns the names of the module's imports that are counted,
+// those of an earlier call included. Calls that the module makes through
+// GetProcAddress, and locks that never call the kernel (an uncontended
+// std::mutex of MinGW's thread library, a spin lock), are not seen.
+std::vector<std::string> countCallsOf (void* module);
+#endif
 
 } // namespace sumfloor::test
