@@ -4,16 +4,15 @@
 // painted, with the probes at their scaled places. On X11, whether the host runs
 // the plug-in's message loop through posix-fd-support or through timer-support
 // alone, and a host that offers neither gets no editor; on Windows the host's
-// own message loop runs it, so the plug-in registers neither. Run under an X
-// server of its own (run-with-xvfb.sh).
+// own message loop runs it, so the plug-in registers neither. A click on the
+// listen button reaches the host on both. Run under an X server of its own
+// (run-with-xvfb.sh).
 #include "BareHostWindow.h"
 #include "HostWindow.h"
 #include "PaintedEditor.h"
 #include "ScreenReader.h"
 #include "TestedClap.h"
-#if ! JUCE_WINDOWS
- #include "WindowClick.h"
-#endif
+#include "WindowClick.h"
 
 #include <gtest/gtest.h>
 
@@ -138,7 +137,6 @@ INSTANTIATE_TEST_SUITE_P (Hosts, ClapEditor, ::testing::ValuesIn (cases),
                           [] (const auto& info) { return std::string (hostRunsTheLoop ? "" : info.param.offered.posixFd ? "Fd" : "Timer")
                                                        + "Scale" + std::to_string ((int) info.param.scale); });
 
-#if ! JUCE_WINDOWS
 // A click on the editor's listen button reaches the host: it is asked for a
 // flush, in which the plug-in sends the button's gesture and its new value.
 TEST (ClapEditorClick, OnListenIsSentToTheHostAsAGestureAndAValue)
@@ -151,11 +149,10 @@ TEST (ClapEditorClick, OnListenIsSentToTheHostAsAGestureAndAValue)
     ASSERT_NE (instance.plugin, nullptr);
     const auto* gui = instance.extension<clap_plugin_gui> (CLAP_EXT_GUI);
     ASSERT_NE (gui, nullptr);
-    ASSERT_TRUE (gui->create (instance.plugin, CLAP_WINDOW_API_X11, false));
+    ASSERT_TRUE (gui->create (instance.plugin, windowApi, false));
 
     const BareHostWindow window (editorWidth, editorHeight);
-    clap_window parent { CLAP_WINDOW_API_X11, {} };
-    parent.x11 = reinterpret_cast<clap_xwnd> (window.handle());
+    const auto parent = parentWindow (window.handle());
     ASSERT_TRUE (gui->set_parent (instance.plugin, &parent));
     ASSERT_TRUE (gui->show (instance.plugin));
 
@@ -183,6 +180,7 @@ TEST (ClapEditorClick, OnListenIsSentToTheHostAsAGestureAndAValue)
     gui->destroy (instance.plugin);
 }
 
+#if ! JUCE_WINDOWS
 TEST (ClapEditorRefused, WhenTheHostCannotRunTheMessageLoop)
 {
     const auto library = openTestedClap();
