@@ -7,7 +7,7 @@
 // pthread_rwlock locks replaced by versions that count the calls made on the
 // calling thread while counting is switched on; code in the shared libraries it
 // loads, plug-ins among them, calls them too. Locks are counted only where
-// SUMFLOOR_COUNT_MALLOC is 1.
+// SUMFLOOR_COUNT_MALLOC is 1, and on Windows in a module given to countCallsOf.
 //
 // On Windows a DLL carries its own C++ runtime, whose operator new the program's
 // cannot replace: countCallsOf sends a loaded module's imports of the C
@@ -31,15 +31,6 @@
  #define SUMFLOOR_COUNT_MALLOC 1
 #elif ! defined(SUMFLOOR_COUNT_MALLOC)
  #define SUMFLOOR_COUNT_MALLOC 0
-#endif
-
-// Whether the counts cover the allocations and locks of a plug-in that the
-// program loaded: through the replaced functions on glibc, through the module's
-// counted imports on Windows (countCallsOf, which the tests' CLAP host calls).
-#if SUMFLOOR_COUNT_MALLOC || defined(_WIN32)
- #define SUMFLOOR_COUNT_PLUGIN_CALLS 1
-#else
- #define SUMFLOOR_COUNT_PLUGIN_CALLS 0
 #endif
 
 namespace sumfloor::test
