@@ -10,7 +10,10 @@
 // - Parameters are the processor's four, with the identifiers the VST3 derives
 //   from their IDs, their plain ranges, and the framework's value texts. A
 //   parameter event lands on its sample: the block is processed in parts split
-//   at each event's time.
+//   at each event's time. The audio thread sets the parameter's value alone;
+//   its listeners (the editor, the parameter state) hear of it on the main
+//   thread, from on_main_thread, which the entry asks the host for, and before
+//   a save or a load.
 // - The state is the processor's blob; load hands the processor whatever the
 //   stream holds, which takes what the VST3 and the LV2 save and ignores the rest.
 // - The host's main thread is the framework's message thread. On X11 systems its
@@ -87,12 +90,15 @@ void copyText (const juce::String& text, char* destination, uint32_t capacity)
 
 // Events sent to the host for parameter changes made in the editor (or by a
 // restored state): set on the thread that changes the parameter, taken by the
-// next process or flush.
+// next process or flush. And a host's value, set on the audio thread without
+// the parameter's listeners (their calls take locks and may post messages),
+// whose listeners the main thread calls later.
 struct PendingChange
 {
     std::atomic<bool> gestureBegan { false };
     std::atomic<bool> valueChanged { false };
     std::atomic<bool> gestureEnded { false };
+    std::atomic<bool> hostValueToAnnounce { false };
 };
 
 
@@ -121,7 +127,7 @@ public:
         clapPlugin.reset = [] (const clap_plugin* p) { self (p).reset(); };
         clapPlugin.process = [] (const clap_plugin* p, const clap_process* process) { return self (p).process (*process); };
         clapPlugin.get_extension = [] (const clap_plugin* p, const char* id) { return self (p).extension (id); };
-        clapPlugin.on_main_thread = [] (const clap_plugin*) {};
+        clapPlugin.on_main_thread = [] (const clap_plugin* p) { self (p).announceHostValues(); };
     }
 
     ~Plugin() override
@@ -212,6 +218,10 @@ private:
 
         processFrames (output.data32, done, process.frames_count);
         sendPendingChanges (*process.out_events);
+
+        if (hostValuesArrived.exchange (false))
+            host->request_callback (host);
+
         return CLAP_PROCESS_CONTINUE;
     }
 
@@ -244,6 +254,9 @@ private:
         return parameter.convertFrom0to1 (normalised);
     }
 
+    // A host's value, on the audio thread or in a flush: the parameter takes it
+    // at once (the processor reads the parameter itself), and its listeners hear
+    // of it in announceHostValues.
     void applyEvent (const clap_event_header& header)
     {
         if (header.space_id != CLAP_CORE_EVENT_SPACE_ID || header.type != CLAP_EVENT_PARAM_VALUE
@@ -256,8 +269,23 @@ private:
         if (entry == nullptr || ! std::isfinite (event.value))
             return;
 
+        juce::AudioProcessorParameter& parameter = *entry->parameter;
+        parameter.setValue (entry->parameter->convertTo0to1 ((float) event.value));
+        pending[(size_t) (entry - parameters.data())].hostValueToAnnounce.store (true);
+        hostValuesArrived.store (true);
+    }
+
+    // On the main thread: the listeners of each parameter that took a host's
+    // value (the editor, the parameter state that a save writes) hear of it,
+    // without sending it back to the host.
+    void announceHostValues()
+    {
         applyingHostEvent = std::this_thread::get_id();
-        entry->parameter->setValueNotifyingHost (entry->parameter->convertTo0to1 ((float) event.value));
+
+        for (size_t index = 0; index < parameters.size(); ++index)
+            if (pending[index].hostValueToAnnounce.exchange (false))
+                parameters[index].parameter->sendValueChangedMessageToListeners (parameters[index].parameter->getValue());
+
         applyingHostEvent = std::thread::id();
     }
 
@@ -323,6 +351,7 @@ private:
         return true;
     }
 
+    // On the audio thread while processing, else on the main thread.
     void flush (const clap_input_events& in, const clap_output_events& out)
     {
         const auto events = in.size (&in);
@@ -331,6 +360,14 @@ private:
             applyEvent (*in.get (&in, index));
 
         sendPendingChanges (out);
+
+        if (! hostValuesArrived.exchange (false))
+            return;
+
+        if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+            announceHostValues();
+        else
+            host->request_callback (host);
     }
 
     // The parameter changes made other than by the host's events, as events to the host.
@@ -398,8 +435,9 @@ private:
     //==========================================================================
     // State.
 
-    bool save (const clap_ostream& stream) const
+    bool save (const clap_ostream& stream)
     {
+        announceHostValues();
         juce::MemoryBlock blob;
         processor->getStateInformation (blob);
         auto* bytes = static_cast<const char*> (blob.getData());
@@ -420,6 +458,8 @@ private:
 
     bool load (const clap_istream& stream)
     {
+        // The parameter state compares what it restores with what it last heard.
+        announceHostValues();
         juce::MemoryOutputStream bytes;
         char chunk[4096];
 
@@ -627,11 +667,13 @@ private:
     std::unique_ptr<juce::AudioProcessor> processor;
     std::vector<Parameter> parameters;
     std::unique_ptr<PendingChange[]> pending;
-    // The thread that applies a host's parameter event while it does (the audio
-    // thread, or the main thread in a flush when not processing), so that the
-    // change is not sent back to the host. A thread-local flag would be
-    // allocated on first use in a library that the host loads.
+    // The main thread while it announces host values, so that they are not sent
+    // back to the host. A thread-local flag would be allocated on first use in a
+    // library that the host loads.
     std::atomic<std::thread::id> applyingHostEvent {};
+    // Set when an event gave a parameter a host's value that its listeners have
+    // not heard yet, so that the main thread is asked to announce it.
+    std::atomic<bool> hostValuesArrived { false };
     const clap_host_params* hostParams = nullptr;
     double sampleRate = 44100.0;
     uint32_t maximumFrames = 1;

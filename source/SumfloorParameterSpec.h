@@ -1,12 +1,11 @@
 #pragma once
 
 // The facts of each parameter, written once: ID, host-visible name, range, skew,
-// default, unit and choice labels, and the atomic plain values the audio thread
-// reads. The processor's layout, the editor, the command-line tools, the
+// default, unit and choice labels, and how the audio thread reads the plain
+// values. The processor's layout, the editor, the command-line tools, the
 // benchmarks and the tests all take them from here.
 
 #include <array>
-#include <atomic>
 
 namespace sumfloor::params
 {
@@ -63,25 +62,33 @@ struct PlainValues
     float slope, listen, freq, width;
 };
 
-// The atomic plain values of the four parameters, looked up by ID once, when
-// the parameter state exists, so that reading them later needs no lookup.
-// `State` is the framework's parameter state (getRawParameterValue by ID).
-class RawValues
+// The four parameters' plain values as the audio thread reads them, from the
+// parameter objects, looked up by ID once, when the parameter state exists.
+// Each is the plain value of the parameter's normalised value,
+// convertFrom0to1 (getValue()): an atomic load and the range's arithmetic. The
+// framework's parameter state keeps that same number, but only once the
+// parameter's listeners have run, under their locks; reading the parameter also
+// hears, with the same bits, a value that a format's entry set on the audio
+// thread and whose listeners it calls later on the main thread.
+// `Parameter` is the framework's ranged parameter, `State` its parameter state
+// (getParameter by ID).
+template <typename Parameter>
+class PlainValueReader
 {
 public:
     template <typename State>
-    explicit RawValues (State& state)
-        : freqValue (*state.getRawParameterValue (freq::id)),
-          slopeValue (*state.getRawParameterValue (slope::id)),
-          widthValue (*state.getRawParameterValue (width::id)),
-          listenValue (*state.getRawParameterValue (listen::id))
+    explicit PlainValueReader (State& state)
+        : freqParameter (*state.getParameter (freq::id)),
+          slopeParameter (*state.getParameter (slope::id)),
+          widthParameter (*state.getParameter (width::id)),
+          listenParameter (*state.getParameter (listen::id))
     {
     }
 
-    float freq() const noexcept { return freqValue.load(); }
-    float slope() const noexcept { return slopeValue.load(); }
-    float width() const noexcept { return widthValue.load(); }
-    float listen() const noexcept { return listenValue.load(); }
+    float freq() const noexcept { return plain (freqParameter); }
+    float slope() const noexcept { return plain (slopeParameter); }
+    float width() const noexcept { return plain (widthParameter); }
+    float listen() const noexcept { return plain (listenParameter); }
 
     // All four, one load each, in the order a block reads them.
     PlainValues read() const noexcept
@@ -93,10 +100,12 @@ public:
     }
 
 private:
-    const std::atomic<float>& freqValue;
-    const std::atomic<float>& slopeValue;
-    const std::atomic<float>& widthValue;
-    const std::atomic<float>& listenValue;
+    static float plain (const Parameter& parameter) noexcept { return parameter.convertFrom0to1 (parameter.getValue()); }
+
+    const Parameter& freqParameter;
+    const Parameter& slopeParameter;
+    const Parameter& widthParameter;
+    const Parameter& listenParameter;
 };
 
 } // namespace sumfloor::params

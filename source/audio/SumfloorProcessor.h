@@ -77,8 +77,8 @@ private:
     double energyDecay = 0.999;
     std::atomic<bool> nextBlockStartsAtValues { false };
 
-    // The parameters' atomic plain values, looked up once.
-    const sumfloor::params::RawValues parameterValues { apvts };
+    // The parameters' plain values, read from the parameters themselves.
+    const sumfloor::params::PlainValueReader<juce::RangedAudioParameter> parameterValues { apvts };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SumfloorProcessor)
 };

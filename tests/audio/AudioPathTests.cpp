@@ -5,6 +5,7 @@
 
 #include "SumfloorReference.h"
 #include "common/ProcessorFixture.h"
+#include "state/ValueRecall.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,8 @@ using sumfloor::reference::Engine;
 enum class Action
 {
     parameter,   // through the host-facing parameter object
-    rawValue,    // straight into the value the audio thread reads (values a parameter cannot hold)
+    normalisedValue, // the parameter object's normalised value, set without its listeners
+    exactPlainValue, // the parameter set so that the audio thread reads exactly this plain value
     releaseAndReset
 };
 
@@ -82,7 +84,13 @@ void apply (ProcessorFixture& fixture, const Change& change)
     switch (change.action)
     {
         case Action::parameter:       fixture.set (change.id, change.value); break;
-        case Action::rawValue:        fixture.processor->apvts.getRawParameterValue (change.id)->store (change.value); break;
+        case Action::normalisedValue: fixture.processor->apvts.getParameter (change.id)->setValue (change.value); break;
+        case Action::exactPlainValue:
+            fixture.set (change.id, change.value);
+            sumfloor::state::settleOnRestoredValue (*fixture.processor->apvts.getParameter (change.id), change.value,
+                                                    *fixture.processor->apvts.getRawParameterValue (change.id));
+            EXPECT_EQ (rawValue (*fixture.processor, change.id), change.value) << change.id;
+            break;
         case Action::releaseAndReset: fixture.processor->releaseResources(); fixture.processor->reset(); break;
     }
 }
@@ -182,9 +190,9 @@ const PathCase pathCases[] = {
       { { 1, params::freq::id, 250.0f }, { 3, params::width::id, 40.0f }, { 21, params::listen::id, 1.0f }, { 26, params::listen::id, 0.0f } } },
     { "WidthGlides96kBlock4096", 96000.0, { 4096 }, 40000, {},
       { { 1, params::width::id, 0.0f }, { 3, params::width::id, 200.0f }, { 4, params::freq::id, 33.0f }, { 6, params::slope::id, 0.0f } } },
-    { "OutOfRangeSlope48kBlock511", 48000.0, { 511 }, 6000, {},
-      { { 0, params::slope::id, 3.0f, Action::rawValue }, { 4, params::slope::id, 7.5f, Action::rawValue }, { 6, params::freq::id, 200.0f },
-        { 8, params::slope::id, 0.0f, Action::rawValue } } },
+    { "OutOfRangeNormalisedValues48kBlock511", 48000.0, { 511 }, 6000, {},
+      { { 0, params::slope::id, 1.5f, Action::normalisedValue }, { 2, params::freq::id, -0.25f, Action::normalisedValue },
+        { 4, params::width::id, 7.5f, Action::normalisedValue }, { 6, params::freq::id, 200.0f }, { 8, params::slope::id, -1.0f, Action::normalisedValue } } },
     { "Everything44k1Block15", 44100.0, { 15 }, 12000, { { 0, params::slope::id, 2.0f }, { 0, params::freq::id, 500.0f }, { 0, params::width::id, 0.0f } },
       { { 10, params::freq::id, 20.0f }, { 11, params::width::id, 200.0f }, { 50, params::listen::id, 1.0f }, { 100, params::slope::id, 0.0f },
         { 150, params::listen::id, 0.0f }, { 151, params::freq::id, 500.0f }, { 200, params::width::id, 100.0f }, { 300, params::freq::id, 20.0f },
@@ -432,7 +440,8 @@ TEST (AudioPathConsequences, LowPureSideSignalIsRemovedAndHeardInListenMode)
 TEST (AudioPathConsequences, FreqChangeWithinToleranceStartsNoGlide)
 {
     // A one-ulp nudge of the crossover lies within the tolerance; find one near
-    // 120 Hz that moves the filter coefficient, so that a glide would show.
+    // 25 Hz, where the parameter can hold each float, that moves the filter
+    // coefficient, so that a glide would show.
     sumfloor::reference::SvfFilter filter (sumfloor::reference::SvfFilter::Type::highpass);
     auto coefficientAt = [&filter] (float hz)
     {
@@ -440,7 +449,7 @@ TEST (AudioPathConsequences, FreqChangeWithinToleranceStartsNoGlide)
         return filter.coefficientG();
     };
 
-    auto startValue = 120.0f;
+    auto startValue = 25.0f;
     auto nearbyValue = std::nextafter (startValue, 500.0f);
 
     for (int step = 0; step < 1000 && coefficientAt (nearbyValue) == coefficientAt (startValue); ++step)
@@ -452,8 +461,8 @@ TEST (AudioPathConsequences, FreqChangeWithinToleranceStartsNoGlide)
     ASSERT_NE (coefficientAt (nearbyValue), coefficientAt (startValue));
     ASSERT_LE (std::abs (nearbyValue - startValue), 1.1920929e-07f * std::max (nearbyValue, startValue));
 
-    const PathCase tiny { "tiny", 48000.0, { 256 }, 8192, { { 0, params::freq::id, startValue, Action::rawValue } },
-                          { { 2, params::freq::id, nearbyValue, Action::rawValue } } };
+    const PathCase tiny { "tiny", 48000.0, { 256 }, 8192, { { 0, params::freq::id, startValue, Action::exactPlainValue } },
+                          { { 2, params::freq::id, nearbyValue, Action::exactPlainValue } } };
     runAgainstReference (tiny, testSignal (tiny.totalSamples, tiny.sampleRate));
 }
 

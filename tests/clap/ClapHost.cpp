@@ -169,7 +169,11 @@ Instance::Instance (const Library& library, const char* id, LoopSupport loopSupp
     host.get_extension = [] (const clap_host* h, const char* extensionId) { return self (h).hostExtension (extensionId); };
     host.request_restart = [] (const clap_host*) {};
     host.request_process = [] (const clap_host*) {};
-    host.request_callback = [] (const clap_host*) {};
+    host.request_callback = [] (const clap_host* h)
+    {
+        ++self (h).callbackRequestCount;
+        self (h).callbackRequested = true;
+    };
 
     if (library.factory() == nullptr)
         return;
@@ -440,10 +444,12 @@ void Instance::runEventLoop (int milliseconds)
 {
     const auto end = nowMilliseconds() + milliseconds;
     const auto* timerSupport = extension<clap_plugin_timer_support> (CLAP_EXT_TIMER_SUPPORT);
+    serveRequestedCallback();
 
     for (auto now = nowMilliseconds(); now < end; now = nowMilliseconds())
     {
         serveReadyEvents (std::clamp ((int) (end - now), 0, 5));
+        serveRequestedCallback();
 
         std::vector<clap_id> due;
         for (auto& [id, timer] : timers)
@@ -457,6 +463,12 @@ void Instance::runEventLoop (int milliseconds)
             if (timerSupport != nullptr && timers.count (id) == 1)
                 timerSupport->on_timer (plugin, id);
     }
+}
+
+void Instance::serveRequestedCallback()
+{
+    if (callbackRequested.exchange (false))
+        plugin->on_main_thread (plugin);
 }
 
 #if defined (_WIN32)

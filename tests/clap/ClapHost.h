@@ -4,7 +4,8 @@
 // file with dlopen (LoadLibrary on Windows), walks its factory, and creates, activates and runs a plug-in
 // with the calls on the threads CLAP names. The calls here are made on the
 // host's main thread (the thread that created the instance); the audio runs on
-// an audio thread of the host's, one per run. The host offers the plug-in the
+// an audio thread of the host's, one per run. A callback the plug-in requests
+// (from any thread) is made in the host's event loop. The host offers the plug-in the
 // params, thread-check, log, timer-support and posix-fd-support extensions and
 // records each callback made on a thread other than the one CLAP allows.
 //
@@ -71,7 +72,7 @@ struct Run
 {
     juce::AudioBuffer<float> audio;
     bool processed = false;          // every process call returned a status other than an error
-    sumfloor::test::Counts counts {}; // allocations and frees made in the process (and reset) calls
+    sumfloor::test::Counts counts {}; // allocations, frees and locks of the process (and reset) calls
     std::vector<SentEvent> sent;     // the plug-in's parameter events
 };
 
@@ -119,15 +120,16 @@ public:
     std::optional<std::vector<char>> save() const;
     bool load (const std::vector<char>& bytes, size_t piece = 4096, std::optional<size_t> failAfter = std::nullopt);
 
-    // Runs the host's event loop for the time: the plug-in's file descriptors
-    // when they are ready (the thread's window messages on Windows), and its
-    // timers when they are due.
+    // Runs the host's event loop for the time (none: one pass): the callback the
+    // plug-in requested, the plug-in's file descriptors when they are ready (the
+    // thread's window messages on Windows), and its timers when they are due.
     void runEventLoop (int milliseconds);
 
     // Callbacks made on a thread that CLAP does not allow for them.
     int threadViolations() const { return violations.load(); }
     int rescans() const { return rescanCount; }
     int flushRequests() const { return flushRequestCount.load(); }
+    int callbackRequests() const { return callbackRequestCount.load(); }
     size_t registeredFds() const { return fds.size(); }
     size_t registeredTimers() const { return timers.size(); }
 
@@ -140,6 +142,7 @@ private:
     // Waits at most the time for the plug-in's ready descriptors (or window
     // messages), and serves them.
     void serveReadyEvents (int timeoutMilliseconds);
+    void serveRequestedCallback();
 
     struct Timer
     {
@@ -154,6 +157,8 @@ private:
     mutable std::atomic<int> violations { 0 };
     int rescanCount = 0;
     std::atomic<int> flushRequestCount { 0 };
+    std::atomic<int> callbackRequestCount { 0 };
+    std::atomic<bool> callbackRequested { false };
     bool active = false;
     std::map<int, clap_posix_fd_flags_t> fds;
     std::map<clap_id, Timer> timers;

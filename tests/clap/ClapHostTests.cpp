@@ -397,7 +397,10 @@ TEST_F (ClapHost, SendsTheHostTheChangesItDidNotMake)
     EXPECT_TRUE (instance->process (audio, blockLength).sent.empty()) << "each change is sent once";
 }
 
-TEST_F (ClapHost, NoAllocationOnTheAudioThreadAndCallbacksOnTheirThreads)
+// The host's values reach the parameters on the audio thread without a lock;
+// their listeners hear of them on the main thread, in the callback the plug-in
+// asks for, and none of them is sent back to the host.
+TEST_F (ClapHost, NoAllocationOrLockOnTheAudioThreadAndCallbacksOnTheirThreads)
 {
     const auto instance = activated();
     const auto audio = testSignal (sampleRate, 0, 16 * (int) blockLength);
@@ -408,10 +411,17 @@ TEST_F (ClapHost, NoAllocationOnTheAudioThreadAndCallbacksOnTheirThreads)
     for (const bool resetFirst : { false, true })
     {
         SCOPED_TRACE (resetFirst ? "after a reset" : "");
+        const auto requestsBefore = instance->callbackRequests();
         const auto run = instance->process (audio, blockLength, events, false, resetFirst);
         EXPECT_TRUE (run.processed);
-        EXPECT_EQ (run.counts.allocations, 0);
-        EXPECT_EQ (run.counts.frees, 0);
+        expectNoAllocationOrLock (run);
+        EXPECT_TRUE (run.sent.empty());
+        EXPECT_GT (instance->callbackRequests(), requestsBefore);
+
+        instance->runEventLoop (0);
+        EXPECT_TRUE (instance->flush ({}).empty()) << "the host's values are not sent back";
+        EXPECT_EQ (instance->value (widthId), 74.0);
+        EXPECT_EQ (instance->value (freqId), 75.0);
     }
 
     EXPECT_EQ (instance->threadViolations(), 0);

@@ -12,7 +12,7 @@
 // activated, so that the run starts at them. The audio runs on the host's audio
 // thread in blocks of 512, and OUT is written as IN is (its sample rate and
 // sample format). The program fails when the plug-in reports a processing
-// error, allocates on the audio thread (as far as this host can count it) or
+// error, allocates or locks on the audio thread (as far as this host can count it) or
 // calls the host on a thread CLAP does not allow.
 
 #include "../common/SettingTexts.h"
@@ -148,9 +148,9 @@ int render (const std::string& clapFile, const juce::StringArray& arguments)
     if (! run.processed)
         return fail ("the plug-in reported a processing error");
 
-    if (run.counts.allocations != 0 || run.counts.frees != 0)
-        return fail ("the audio thread allocated " + juce::String (run.counts.allocations) + " times and freed "
-                     + juce::String (run.counts.frees) + " times");
+    if (run.counts.allocations != 0 || run.counts.frees != 0 || run.counts.locks != 0)
+        return fail ("the audio thread allocated " + juce::String (run.counts.allocations) + " times, freed "
+                     + juce::String (run.counts.frees) + " times and took " + juce::String (run.counts.locks) + " locks");
 
     if (instance.threadViolations() != 0)
         return fail (juce::String (instance.threadViolations()) + " host calls were made on a thread CLAP does not allow");

@@ -29,4 +29,15 @@ inline std::unique_ptr<Library> openTestedClap()
     return library;
 }
 
+// The run's audio thread allocated and freed nothing, and took no lock where
+// locks are counted.
+inline void expectNoAllocationOrLock (const Run& run)
+{
+    EXPECT_EQ (run.counts.allocations, 0);
+    EXPECT_EQ (run.counts.frees, 0);
+   #if SUMFLOOR_COUNT_MALLOC
+    EXPECT_EQ (run.counts.locks, 0);
+   #endif
+}
+
 } // namespace sumfloor::clapharness

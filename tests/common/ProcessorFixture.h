@@ -14,6 +14,15 @@
 namespace sumfloor::test
 {
 
+// The plain value the audio thread reads for a parameter: that of the
+// parameter's normalised value.
+inline float rawValue (SumfloorProcessor& processor, const juce::String& id)
+{
+    const auto* parameter = processor.apvts.getParameter (id);
+    jassert (parameter != nullptr);
+    return parameter->convertFrom0to1 (parameter->getValue());
+}
+
 // Sets a parameter to a plain value (Hz, choice index, percent, 0/1) through its
 // host-facing object, as host automation does, and returns the plain value the
 // audio thread will read.
@@ -22,13 +31,7 @@ inline float setParameter (SumfloorProcessor& processor, const juce::String& id,
     auto* parameter = processor.apvts.getParameter (id);
     jassert (parameter != nullptr);
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-    return processor.apvts.getRawParameterValue (id)->load();
-}
-
-// The plain value the audio thread reads for a parameter.
-inline float rawValue (SumfloorProcessor& processor, const juce::String& id)
-{
-    return processor.apvts.getRawParameterValue (id)->load();
+    return rawValue (processor, id);
 }
 
 using SampleFunction = std::function<float (int)>;
