@@ -7,10 +7,7 @@
 // own message loop runs it, so the plug-in registers neither. A click on the
 // listen button reaches the host on both. Run under an X server of its own
 // (run-with-xvfb.sh).
-#include "BareHostWindow.h"
-#include "HostWindow.h"
-#include "PaintedEditor.h"
-#include "ScreenReader.h"
+#include "EmbeddedEditor.h"
 #include "TestedClap.h"
 #include "WindowClick.h"
 
@@ -21,32 +18,15 @@ namespace
 using namespace sumfloor::clapharness;
 using namespace sumfloor::host;
 
-// Long enough for a loaded machine; a window that has painted ends the wait at once.
-constexpr int paintDeadlineMs = 20000;
-
-// The platform's window API, the other one, and whether the host's own message
-// loop runs the plug-in's.
+// The other platform's window API, and whether the host's own message loop runs
+// the plug-in's.
 #if JUCE_WINDOWS
-constexpr const char* windowApi = CLAP_WINDOW_API_WIN32;
 constexpr const char* otherWindowApi = CLAP_WINDOW_API_X11;
 constexpr bool hostRunsTheLoop = true;
 #else
-constexpr const char* windowApi = CLAP_WINDOW_API_X11;
 constexpr const char* otherWindowApi = CLAP_WINDOW_API_WIN32;
 constexpr bool hostRunsTheLoop = false;
 #endif
-
-// The host's window as the gui extension takes it.
-clap_window parentWindow (void* handle)
-{
-    clap_window parent { windowApi, {} };
-#if JUCE_WINDOWS
-    parent.win32 = handle;
-#else
-    parent.x11 = reinterpret_cast<clap_xwnd> (handle);
-#endif
-    return parent;
-}
 
 struct Case
 {
@@ -147,22 +127,8 @@ TEST (ClapEditorClick, OnListenIsSentToTheHostAsAGestureAndAValue)
     ASSERT_NE (library, nullptr);
     Instance instance (*library, pluginId);
     ASSERT_NE (instance.plugin, nullptr);
-    const auto* gui = instance.extension<clap_plugin_gui> (CLAP_EXT_GUI);
-    ASSERT_NE (gui, nullptr);
-    ASSERT_TRUE (gui->create (instance.plugin, windowApi, false));
-
     const BareHostWindow window (editorWidth, editorHeight);
-    const auto parent = parentWindow (window.handle());
-    ASSERT_TRUE (gui->set_parent (instance.plugin, &parent));
-    ASSERT_TRUE (gui->show (instance.plugin));
-
-    for (int waited = 0; waited < paintDeadlineMs; waited += 20)
-    {
-        instance.runEventLoop (20);
-
-        if (showsThePaintedEditor (x.capture (window.handle(), editorWidth, editorHeight)))
-            break;
-    }
+    ASSERT_TRUE (embedPaintedEditor (instance, window, x));
 
     constexpr clap_id listenId = 1044975047;
     const auto requestsBefore = instance.flushRequests();
@@ -177,7 +143,7 @@ TEST (ClapEditorClick, OnListenIsSentToTheHostAsAGestureAndAValue)
                                                               { CLAP_EVENT_PARAM_VALUE, listenId, 1.0 },
                                                               { CLAP_EVENT_PARAM_GESTURE_END, listenId, 0.0 } }));
     EXPECT_TRUE (instance.flush ({}).empty()) << "each change is sent once";
-    gui->destroy (instance.plugin);
+    instance.extension<clap_plugin_gui> (CLAP_EXT_GUI)->destroy (instance.plugin);
 }
 
 #if ! JUCE_WINDOWS

@@ -33,6 +33,15 @@
  #define SUMFLOOR_COUNT_MALLOC 0
 #endif
 
+// Whether the locks that a plug-in loaded by the program takes are counted: on
+// glibc through the replaced functions, on Windows through the module's counted
+// imports (countCallsOf, which the tests' CLAP host calls for the file it loads).
+#if SUMFLOOR_COUNT_MALLOC || defined(_WIN32)
+ #define SUMFLOOR_COUNT_PLUGIN_LOCKS 1
+#else
+ #define SUMFLOOR_COUNT_PLUGIN_LOCKS 0
+#endif
+
 namespace sumfloor::test
 {
 

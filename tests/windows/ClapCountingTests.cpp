@@ -1,10 +1,9 @@
 // The Windows .clap carries its own C++ runtime, so the program's counting
 // operator new never sees its allocations: the tests' CLAP host counts the
 // DLL's imports of the heap, lock and wait functions instead (countCallsOf).
-// These show that the counters see the DLL's own calls, and that its audio
-// thread makes none. Run under Wine.
+// These show that the counters see the DLL's own calls, so that the host tests'
+// count of none on the audio thread means none. Run under Wine.
 #include "../clap/TestedClap.h"
-#include "../lv2/RenderedAudio.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +19,6 @@ namespace
 using namespace sumfloor::clapharness;
 using sumfloor::test::countDuring;
 using sumfloor::test::Counts;
-
-constexpr double sampleRate = 48000.0;
-constexpr uint32_t blockLength = 512;
-constexpr clap_id freqId = 3151480, widthId = 113126854;
 
 HMODULE testedModule()
 {
@@ -109,48 +104,6 @@ TEST (ClapDllCounting, SeesTheDllAllocateFreeAndLock)
     }
 
     EXPECT_GT (sink.written, 8u);
-}
-
-// Blocks with and without parameter events, and after a reset: the DLL
-// allocates, frees and locks nothing on the audio thread.
-TEST (ClapDllCounting, TheAudioThreadAllocatesAndLocksNothing)
-{
-    const auto library = openTestedClap();
-    ASSERT_NE (library, nullptr);
-    Instance instance (*library, pluginId);
-    ASSERT_NE (instance.plugin, nullptr);
-    ASSERT_TRUE (instance.activate (sampleRate, blockLength));
-
-    constexpr uint32_t blocks = 16;
-    const auto audio = sumfloor::lv2::testSignal (sampleRate, 0, (int) (blocks * blockLength));
-
-    std::vector<ParameterEvent> events;
-    for (uint32_t block = 0; block < blocks; ++block)
-        events.push_back ({ block, (block * 37) % blockLength, block % 2 == 0 ? widthId : freqId, 60.0 + block });
-
-    const struct
-    {
-        const char* name;
-        std::vector<ParameterEvent> events;
-        bool resetFirst;
-    } cases[] = {
-        { "blocks without events", {}, false },
-        { "parameter events inside the blocks", events, false },
-        { "parameter events after a reset", events, true },
-    };
-
-    for (const auto& c : cases)
-    {
-        const auto run = instance.process (audio, blockLength, c.events, false, c.resetFirst);
-        EXPECT_TRUE (run.processed) << c.name;
-        EXPECT_EQ (run.counts.allocations, 0) << c.name;
-        EXPECT_EQ (run.counts.frees, 0) << c.name;
-        EXPECT_EQ (run.counts.locks, 0) << c.name;
-        std::cout << "[ figures  ] " << c.name << ": " << run.counts.allocations << " allocations, " << run.counts.frees
-                  << " frees, " << run.counts.locks << " locks in " << blocks << " blocks\n";
-    }
-
-    EXPECT_EQ (instance.threadViolations(), 0);
 }
 
 } // namespace

@@ -22,4 +22,10 @@ bool clickInEmbeddedWindow (void* hostWindow, int x, int y)
         && PostMessageW (target, WM_LBUTTONUP, 0, at);
 }
 
+bool redrawEmbeddedWindow (void* hostWindow)
+{
+    auto* target = GetWindow (static_cast<HWND> (hostWindow), GW_CHILD);
+    return target != nullptr && RedrawWindow (target, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
 } // namespace sumfloor::clapharness
