@@ -150,6 +150,7 @@ private:
     bool init()
     {
         juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+        mainThread = std::this_thread::get_id();
        #if SUMFLOOR_CLAP_X11
         eventLoop = std::make_unique<HostEventLoop> (*host);
        #endif
@@ -364,7 +365,7 @@ private:
         if (! hostValuesArrived.exchange (false))
             return;
 
-        if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+        if (isMainThread())
             announceHostValues();
         else
             host->request_callback (host);
@@ -411,7 +412,7 @@ private:
 
         (pending[(size_t) index].*flag).store (true);
 
-        if (hostParams != nullptr && juce::MessageManager::getInstance()->isThisTheMessageThread())
+        if (hostParams != nullptr && isMainThread())
             hostParams->request_flush (host);
     }
 
@@ -667,6 +668,10 @@ private:
     std::unique_ptr<juce::AudioProcessor> processor;
     std::vector<Parameter> parameters;
     std::unique_ptr<PendingChange[]> pending;
+    // The host's main thread, the one that initialised the plug-in. Compared
+    // without the framework's check, which takes a lock.
+    std::thread::id mainThread;
+    bool isMainThread() const noexcept { return std::this_thread::get_id() == mainThread; }
     // The main thread while it announces host values, so that they are not sent
     // back to the host. A thread-local flag would be allocated on first use in a
     // library that the host loads.

@@ -63,6 +63,15 @@ double nowMilliseconds()
 // The events of one block, in time order, as the plug-in reads them.
 struct InputEvents
 {
+    InputEvents() = default;
+
+    // All the events, at their offsets (their blocks aside).
+    explicit InputEvents (const std::vector<ParameterEvent>& all)
+    {
+        for (const auto& event : all)
+            add (event.offset, event.id, event.value);
+    }
+
     std::vector<clap_event_param_value> events;
     clap_input_events list { this,
                              [] (const clap_input_events* l) { return (uint32_t) static_cast<const InputEvents*> (l->ctx)->events.size(); },
@@ -382,16 +391,37 @@ std::optional<std::string> Instance::text (clap_id id, double value) const
 
 std::vector<SentEvent> Instance::flush (const std::vector<ParameterEvent>& events)
 {
-    InputEvents in;
-    for (const auto& event : events)
-        in.add (event.offset, event.id, event.value);
-
+    InputEvents in (events);
     OutputEvents out (64);
 
     if (const auto* params = extension<clap_plugin_params> (CLAP_EXT_PARAMS))
         params->flush (plugin, &in.list, &out.list);
 
     return out.events;
+}
+
+Run Instance::flushWhileProcessing (const std::vector<ParameterEvent>& events)
+{
+    Run run;
+    InputEvents in (events);
+    OutputEvents out (64);
+    const auto* params = extension<clap_plugin_params> (CLAP_EXT_PARAMS);
+
+    std::thread audio ([&]
+    {
+        audioThread = std::this_thread::get_id();
+        run.processed = params != nullptr && plugin->start_processing (plugin);
+
+        if (run.processed)
+            run.counts = sumfloor::test::countDuring ([&] { params->flush (plugin, &in.list, &out.list); });
+
+        plugin->stop_processing (plugin);
+        audioThread = std::thread::id();
+    });
+    audio.join();
+
+    run.sent = out.events;
+    return run;
 }
 
 std::optional<std::vector<char>> Instance::save() const

@@ -113,6 +113,9 @@ public:
     // Parameter events sent with the params extension's flush (not processing),
     // and the events the plug-in sends back.
     std::vector<SentEvent> flush (const std::vector<ParameterEvent>& events);
+    // The same on an audio thread, between start_processing and stop_processing,
+    // as a host flushes while it processes: its counts and the events sent back.
+    Run flushWhileProcessing (const std::vector<ParameterEvent>& events);
 
     // The state through the state extension: what save writes (none when it
     // fails), and whether load, reading the bytes in pieces of at most the given

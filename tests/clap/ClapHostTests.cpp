@@ -397,9 +397,10 @@ TEST_F (ClapHost, SendsTheHostTheChangesItDidNotMake)
     EXPECT_TRUE (instance->process (audio, blockLength).sent.empty()) << "each change is sent once";
 }
 
-// The host's values reach the parameters on the audio thread without a lock;
-// their listeners hear of them on the main thread, in the callback the plug-in
-// asks for, and none of them is sent back to the host.
+// The host's values reach the parameters on the audio thread without a lock,
+// in a run and in a flush while processing; their listeners hear of them on the
+// main thread, in the callback the plug-in asks for, and none of them is sent
+// back to the host.
 TEST_F (ClapHost, NoAllocationOrLockOnTheAudioThreadAndCallbacksOnTheirThreads)
 {
     const auto instance = activated();
@@ -423,6 +424,14 @@ TEST_F (ClapHost, NoAllocationOrLockOnTheAudioThreadAndCallbacksOnTheirThreads)
         EXPECT_EQ (instance->value (widthId), 74.0);
         EXPECT_EQ (instance->value (freqId), 75.0);
     }
+
+    const auto requestsBefore = instance->callbackRequests();
+    const auto flushed = instance->flushWhileProcessing ({ { 0, 0, widthId, 33.0 } });
+    EXPECT_TRUE (flushed.processed);
+    expectNoAllocationOrLock (flushed);
+    EXPECT_TRUE (flushed.sent.empty());
+    EXPECT_GT (instance->callbackRequests(), requestsBefore);
+    EXPECT_EQ (instance->value (widthId), 33.0);
 
     EXPECT_EQ (instance->threadViolations(), 0);
 }
@@ -457,6 +466,32 @@ TEST_F (ClapHost, StateSavesTheVst3sBytesAndRestoresInAnotherInstance)
         EXPECT_EQ (valuesOf (*restored), chosen);
         EXPECT_GT (restored->rescans(), rescansBefore) << "the host is told that the values changed";
     }
+}
+
+// A save or a load right after a run, before the host made the callback that
+// the plug-in asked for, sees the values of the run's events: the save writes
+// them, and a load of the earlier state brings the earlier values back.
+TEST_F (ClapHost, StateCallsBeforeTheCallbackSeeTheRunsValues)
+{
+    const Settings settings { "run", 250.0f, 48, 150.0f, true };
+    const auto flushed = create();
+    flushed->flush (eventsFor (settings));
+    const auto expected = flushed->save();
+    ASSERT_TRUE (expected.has_value());
+
+    const auto instance = activated();
+    const auto before = instance->save();
+    ASSERT_TRUE (before.has_value());
+    const auto defaults = valuesOf (*instance);
+    const auto audio = testSignal (sampleRate, 0, 2 * (int) blockLength);
+
+    instance->process (audio, blockLength, eventsFor (settings, 1, 3));
+    ASSERT_TRUE (instance->load (*before));
+    EXPECT_EQ (valuesOf (*instance), defaults) << "the load brings the earlier values back";
+
+    instance->process (audio, blockLength, eventsFor (settings, 1, 3));
+    EXPECT_EQ (instance->save(), expected) << "the save holds the run's values";
+    EXPECT_EQ (instance->threadViolations(), 0);
 }
 
 // The state the CLAP plug-in saves at chosen values, with those values.
