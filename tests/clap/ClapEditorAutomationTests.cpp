@@ -1,11 +1,14 @@
 // Host automation while the editor of the built Sumfloor.clap is open, in a
-// host's bare X11 window: the audio thread takes the host's values without an
+// host's bare X11 window (a Win32 window under Wine): the audio thread takes the host's values without an
 // allocation or a lock, although the editor's controls listen to the
 // parameters, and the editor shows them once the host makes the callback the
 // plug-in asks for on its main thread. Run under an X server of its own
 // (run-with-xvfb.sh).
 #include "EmbeddedEditor.h"
 #include "TestedClap.h"
+#if JUCE_WINDOWS
+ #include "WindowClick.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -51,6 +54,9 @@ TEST (ClapEditorAutomation, ReachesTheOpenEditorWithoutAnAllocationOrALockOnTheA
     for (int waited = 0; waited < paintDeadlineMs && shown == unlit; waited += 20)
     {
         instance.runEventLoop (20);
+       #if JUCE_WINDOWS
+        ASSERT_TRUE (redrawEmbeddedWindow (window.handle())); // Wine has no vertical blank (WindowClick.h)
+       #endif
         shown = listenButtonColour (x, window);
     }
 

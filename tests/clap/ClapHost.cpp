@@ -27,6 +27,8 @@ void* loadLibrary (const std::string& path, std::string& error)
 
     if (handle == nullptr)
         error = "LoadLibrary failed with error " + std::to_string (GetLastError());
+    else
+        sumfloor::test::countCallsOf (handle); // the DLL's own C++ runtime allocates and locks through these
 
     return reinterpret_cast<void*> (handle);
 }

@@ -4,16 +4,12 @@
 // painted, with the probes at their scaled places. On X11, whether the host runs
 // the plug-in's message loop through posix-fd-support or through timer-support
 // alone, and a host that offers neither gets no editor; on Windows the host's
-// own message loop runs it, so the plug-in registers neither. Run under an X
-// server of its own (run-with-xvfb.sh).
-#include "BareHostWindow.h"
-#include "HostWindow.h"
-#include "PaintedEditor.h"
-#include "ScreenReader.h"
+// own message loop runs it, so the plug-in registers neither. A click on the
+// listen button reaches the host on both. Run under an X server of its own
+// (run-with-xvfb.sh).
+#include "EmbeddedEditor.h"
 #include "TestedClap.h"
-#if ! JUCE_WINDOWS
- #include "WindowClick.h"
-#endif
+#include "WindowClick.h"
 
 #include <gtest/gtest.h>
 
@@ -22,32 +18,15 @@ namespace
 using namespace sumfloor::clapharness;
 using namespace sumfloor::host;
 
-// Long enough for a loaded machine; a window that has painted ends the wait at once.
-constexpr int paintDeadlineMs = 20000;
-
-// The platform's window API, the other one, and whether the host's own message
-// loop runs the plug-in's.
+// The other platform's window API, and whether the host's own message loop runs
+// the plug-in's.
 #if JUCE_WINDOWS
-constexpr const char* windowApi = CLAP_WINDOW_API_WIN32;
 constexpr const char* otherWindowApi = CLAP_WINDOW_API_X11;
 constexpr bool hostRunsTheLoop = true;
 #else
-constexpr const char* windowApi = CLAP_WINDOW_API_X11;
 constexpr const char* otherWindowApi = CLAP_WINDOW_API_WIN32;
 constexpr bool hostRunsTheLoop = false;
 #endif
-
-// The host's window as the gui extension takes it.
-clap_window parentWindow (void* handle)
-{
-    clap_window parent { windowApi, {} };
-#if JUCE_WINDOWS
-    parent.win32 = handle;
-#else
-    parent.x11 = reinterpret_cast<clap_xwnd> (handle);
-#endif
-    return parent;
-}
 
 struct Case
 {
@@ -138,7 +117,6 @@ INSTANTIATE_TEST_SUITE_P (Hosts, ClapEditor, ::testing::ValuesIn (cases),
                           [] (const auto& info) { return std::string (hostRunsTheLoop ? "" : info.param.offered.posixFd ? "Fd" : "Timer")
                                                        + "Scale" + std::to_string ((int) info.param.scale); });
 
-#if ! JUCE_WINDOWS
 // A click on the editor's listen button reaches the host: it is asked for a
 // flush, in which the plug-in sends the button's gesture and its new value.
 TEST (ClapEditorClick, OnListenIsSentToTheHostAsAGestureAndAValue)
@@ -149,23 +127,8 @@ TEST (ClapEditorClick, OnListenIsSentToTheHostAsAGestureAndAValue)
     ASSERT_NE (library, nullptr);
     Instance instance (*library, pluginId);
     ASSERT_NE (instance.plugin, nullptr);
-    const auto* gui = instance.extension<clap_plugin_gui> (CLAP_EXT_GUI);
-    ASSERT_NE (gui, nullptr);
-    ASSERT_TRUE (gui->create (instance.plugin, CLAP_WINDOW_API_X11, false));
-
     const BareHostWindow window (editorWidth, editorHeight);
-    clap_window parent { CLAP_WINDOW_API_X11, {} };
-    parent.x11 = reinterpret_cast<clap_xwnd> (window.handle());
-    ASSERT_TRUE (gui->set_parent (instance.plugin, &parent));
-    ASSERT_TRUE (gui->show (instance.plugin));
-
-    for (int waited = 0; waited < paintDeadlineMs; waited += 20)
-    {
-        instance.runEventLoop (20);
-
-        if (showsThePaintedEditor (x.capture (window.handle(), editorWidth, editorHeight)))
-            break;
-    }
+    ASSERT_TRUE (embedPaintedEditor (instance, window, x));
 
     constexpr clap_id listenId = 1044975047;
     const auto requestsBefore = instance.flushRequests();
@@ -180,9 +143,10 @@ TEST (ClapEditorClick, OnListenIsSentToTheHostAsAGestureAndAValue)
                                                               { CLAP_EVENT_PARAM_VALUE, listenId, 1.0 },
                                                               { CLAP_EVENT_PARAM_GESTURE_END, listenId, 0.0 } }));
     EXPECT_TRUE (instance.flush ({}).empty()) << "each change is sent once";
-    gui->destroy (instance.plugin);
+    instance.extension<clap_plugin_gui> (CLAP_EXT_GUI)->destroy (instance.plugin);
 }
 
+#if ! JUCE_WINDOWS
 TEST (ClapEditorRefused, WhenTheHostCannotRunTheMessageLoop)
 {
     const auto library = openTestedClap();

@@ -1,7 +1,8 @@
 #pragma once
 
-// The tested plug-in's editor at scale 1, embedded in a host's bare X11 window
-// and painted, for the window tests that then use it.
+// The tested plug-in's editor at scale 1, embedded in a host's bare window (X11,
+// or Win32 in the Windows build) and painted, for the window tests that then use
+// it; and the platform's window API, through which it is embedded.
 
 #include "BareHostWindow.h"
 #include "ClapHost.h"
@@ -15,15 +16,32 @@ namespace sumfloor::clapharness
 // Long enough for a loaded machine; a window that has painted ends the wait at once.
 inline constexpr int paintDeadlineMs = 20000;
 
+#if JUCE_WINDOWS
+inline constexpr const char* windowApi = CLAP_WINDOW_API_WIN32;
+#else
+inline constexpr const char* windowApi = CLAP_WINDOW_API_X11;
+#endif
+
+// The host's window as the gui extension takes it.
+inline clap_window parentWindow (void* handle)
+{
+    clap_window parent { windowApi, {} };
+#if JUCE_WINDOWS
+    parent.win32 = handle;
+#else
+    parent.x11 = reinterpret_cast<clap_xwnd> (handle);
+#endif
+    return parent;
+}
+
 // Creates the editor in the window and runs the host's event loop until it has
 // painted; whether it could be created, embedded and shown. The caller destroys it.
 inline bool embedPaintedEditor (Instance& instance, const host::BareHostWindow& window, const host::ScreenReader& x)
 {
     const auto* gui = instance.extension<clap_plugin_gui> (CLAP_EXT_GUI);
-    clap_window parent { CLAP_WINDOW_API_X11, {} };
-    parent.x11 = reinterpret_cast<clap_xwnd> (window.handle());
+    const auto parent = parentWindow (window.handle());
 
-    if (gui == nullptr || ! gui->create (instance.plugin, CLAP_WINDOW_API_X11, false)
+    if (gui == nullptr || ! gui->create (instance.plugin, windowApi, false)
         || ! gui->set_parent (instance.plugin, &parent) || ! gui->show (instance.plugin))
         return false;
 

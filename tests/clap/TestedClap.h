@@ -30,12 +30,12 @@ inline std::unique_ptr<Library> openTestedClap()
 }
 
 // The run's audio thread allocated and freed nothing, and took no lock where
-// locks are counted.
+// the plug-in's locks are counted.
 inline void expectNoAllocationOrLock (const Run& run)
 {
     EXPECT_EQ (run.counts.allocations, 0);
     EXPECT_EQ (run.counts.frees, 0);
-   #if SUMFLOOR_COUNT_MALLOC
+   #if SUMFLOOR_COUNT_PLUGIN_LOCKS
     EXPECT_EQ (run.counts.locks, 0);
    #endif
 }
