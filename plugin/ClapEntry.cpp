@@ -49,7 +49,6 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <thread>
 #include <vector>
 
 static_assert (CLAP_VERSION_GE (1, 2, 0), "the CLAP headers are older than the extensions used here");
@@ -150,7 +149,7 @@ private:
     bool init()
     {
         juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-        mainThread = std::this_thread::get_id();
+        mainThread = juce::Thread::getCurrentThreadId();
        #if SUMFLOOR_CLAP_X11
         eventLoop = std::make_unique<HostEventLoop> (*host);
        #endif
@@ -281,13 +280,13 @@ private:
     // without sending it back to the host.
     void announceHostValues()
     {
-        applyingHostEvent = std::this_thread::get_id();
+        applyingHostEvent = juce::Thread::getCurrentThreadId();
 
         for (size_t index = 0; index < parameters.size(); ++index)
             if (pending[index].hostValueToAnnounce.exchange (false))
                 parameters[index].parameter->sendValueChangedMessageToListeners (parameters[index].parameter->getValue());
 
-        applyingHostEvent = std::thread::id();
+        applyingHostEvent = nullptr;
     }
 
     bool parameterInfo (uint32_t index, clap_param_info& info) const
@@ -407,7 +406,7 @@ private:
 
     void notePending (int index, std::atomic<bool> PendingChange::*flag)
     {
-        if (applyingHostEvent.load() == std::this_thread::get_id() || index < 0 || (size_t) index >= parameters.size())
+        if (applyingHostEvent.load() == juce::Thread::getCurrentThreadId() || index < 0 || (size_t) index >= parameters.size())
             return;
 
         (pending[(size_t) index].*flag).store (true);
@@ -669,13 +668,15 @@ private:
     std::vector<Parameter> parameters;
     std::unique_ptr<PendingChange[]> pending;
     // The host's main thread, the one that initialised the plug-in. Compared
-    // without the framework's check, which takes a lock.
-    std::thread::id mainThread;
-    bool isMainThread() const noexcept { return std::this_thread::get_id() == mainThread; }
+    // without the framework's message-thread check, which takes a lock, and by
+    // the framework's thread id: the C++ library's allocates on Windows the
+    // first time a thread it did not start asks.
+    juce::Thread::ThreadID mainThread = nullptr;
+    bool isMainThread() const noexcept { return juce::Thread::getCurrentThreadId() == mainThread; }
     // The main thread while it announces host values, so that they are not sent
     // back to the host. A thread-local flag would be allocated on first use in a
     // library that the host loads.
-    std::atomic<std::thread::id> applyingHostEvent {};
+    std::atomic<juce::Thread::ThreadID> applyingHostEvent { nullptr };
     // Set when an event gave a parameter a host's value that its listeners have
     // not heard yet, so that the main thread is asked to announce it.
     std::atomic<bool> hostValuesArrived { false };
