@@ -8,25 +8,14 @@
 # that the installed renderer writes, and man shows the renderer's page. For a
 # build that made the CLAP plug-in (given its host tests), the installed
 # Sumfloor.clap is in the list too and passes the CLAP host tests.
-#   Usage: check-install.sh BUILD URI HOSTED_SESSION HOSTED_LV2_TESTS [CLAP_HOST_TESTS]
+# The LV2 URI is the build's, from its identity.sh.
+#   Usage: check-install.sh BUILD HOSTED_SESSION HOSTED_LV2_TESTS [CLAP_HOST_TESTS]
 set -euo pipefail
-build="$1" uri="$2" hosted="$3" hosted_lv2_tests="$4" clap_host_tests="${5:-}"
+build="$1" hosted="$2" hosted_lv2_tests="$3" clap_host_tests="${4:-}"
+source "$(dirname "$0")/../../scripts/lib/checks.sh"
+source "$build/identity.sh"
+uri="$sumfloor_lv2_uri"
 vst3_arch="$(uname -m)-linux"
-passed=0
-failed=0
-
-check() # DESCRIPTION COMMAND...
-{
-    local description="$1"
-    shift
-    if "$@"; then
-        echo "ok: $description"
-        passed=$((passed + 1))
-    else
-        echo "FAILED: $description" >&2
-        failed=$((failed + 1))
-    fi
-}
 
 # JUCE 8's VST3 bundles carry the module's description; JUCE 7's do not.
 built_moduleinfo="$build/plugin/Sumfloor_artefacts/Release/VST3/Sumfloor.vst3/Contents/Resources/moduleinfo.json"
@@ -122,5 +111,4 @@ for prefix in /usr /usr/local; do
     rm -rf "$work"
 done
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_summary
