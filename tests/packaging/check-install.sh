@@ -14,7 +14,7 @@ set -euo pipefail
 build="$1" hosted="$2" hosted_lv2_tests="$3" clap_host_tests="${4:-}"
 source "$(dirname "$0")/../../scripts/lib/checks.sh"
 source "$build/identity.sh"
-uri="$sumfloor_lv2_uri"
+
 vst3_arch="$(uname -m)-linux"
 
 # JUCE 8's VST3 bundles carry the module's description; JUCE 7's do not.
@@ -42,12 +42,12 @@ by_path() { LC_ALL=C sort -k2; }
 
 installed_files() { (cd "$1" && find . ! -type d -printf '%#m %P\n' | sed 's/^0*\([0-7]\{4\} \)/\1/'); }
 
-lv2ls_lists_the_plugin_alone() { [ "$(LV2_PATH="$1" lv2ls)" = "$uri" ]; }
+lv2ls_lists_the_plugin_alone() { [ "$(LV2_PATH="$1" lv2ls)" = "$sumfloor_lv2_uri" ]; }
 
 lv2info_finds_it_there() # LV2_FOLDER
 {
     local info
-    info="$(LV2_PATH="$1" lv2info "$uri")"
+    info="$(LV2_PATH="$1" lv2info "$sumfloor_lv2_uri")"
     grep -q "Bundle: *file://$1/Sumfloor.lv2/" <<<"$info" && grep -q "Binary: *file://$1/Sumfloor.lv2/libSumfloor.so" <<<"$info"
 }
 
