@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """Loads an installed CLAP file as a host does and checks its factory.
 
-  clap-entry.py CLAP_FILE ID VERSION
+  clap-entry.py CLAP_FILE VERSION [ID]
 
 Opens the file with dlopen (ctypes), so that every library it needs must be
 found on this system, reads its clap_entry (a CLAP 1.x version), calls init with
 the file's path, asks it for the plug-in factory and checks that the factory
-offers one plug-in, of the given id and version; deinit ends. Prints the
-descriptor's id, name and version.
+offers one plug-in, of the given version and (when given) id, whose id is not
+empty; deinit ends. Prints the descriptor's id, name and version.
 """
 import ctypes
 import sys
@@ -45,9 +45,9 @@ class Entry(ctypes.Structure):
 
 
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) not in (3, 4):
         sys.exit(__doc__.strip())
-    path, expected_id, expected_version = sys.argv[1:]
+    path, expected_version = sys.argv[1:3]
     entry = Entry.in_dll(ctypes.CDLL(path), "clap_entry")
     if entry.clap_version.major != 1:
         sys.exit(f"{path}: clap_entry is of CLAP version {entry.clap_version.major}, not 1")
@@ -64,8 +64,10 @@ def main():
         descriptor = factory.contents.get_plugin_descriptor(factory, 0).contents
         found = (descriptor.id or b"").decode(), (descriptor.version or b"").decode()
         print(f"{found[0]} \"{(descriptor.name or b'').decode()}\" {found[1]}")
-        if found != (expected_id, expected_version):
-            sys.exit(f"{path}: the plug-in is {found[0]} {found[1]}, not {expected_id} {expected_version}")
+        expected_id = sys.argv[3] if len(sys.argv) == 4 else None
+        if not found[0] or expected_id not in (None, found[0]) or found[1] != expected_version:
+            sys.exit(f"{path}: the plug-in is {found[0] or '(no id)'} {found[1]}, "
+                     f"not {expected_id or 'one with an id'} {expected_version}")
     finally:
         entry.deinit()
 

@@ -8,25 +8,14 @@
 # that the installed renderer writes, and man shows the renderer's page. For a
 # build that made the CLAP plug-in (given its host tests), the installed
 # Sumfloor.clap is in the list too and passes the CLAP host tests.
-#   Usage: check-install.sh BUILD URI HOSTED_SESSION HOSTED_LV2_TESTS [CLAP_HOST_TESTS]
+# The LV2 URI is the build's, from its identity.sh.
+#   Usage: check-install.sh BUILD HOSTED_SESSION HOSTED_LV2_TESTS [CLAP_HOST_TESTS]
 set -euo pipefail
-build="$1" uri="$2" hosted="$3" hosted_lv2_tests="$4" clap_host_tests="${5:-}"
-vst3_arch="$(uname -m)-linux"
-passed=0
-failed=0
+build="$1" hosted="$2" hosted_lv2_tests="$3" clap_host_tests="${4:-}"
+source "$(dirname "$0")/../../scripts/lib/checks.sh"
+source "$build/identity.sh"
 
-check() # DESCRIPTION COMMAND...
-{
-    local description="$1"
-    shift
-    if "$@"; then
-        echo "ok: $description"
-        passed=$((passed + 1))
-    else
-        echo "FAILED: $description" >&2
-        failed=$((failed + 1))
-    fi
-}
+vst3_arch="$(uname -m)-linux"
 
 # JUCE 8's VST3 bundles carry the module's description; JUCE 7's do not.
 built_moduleinfo="$build/plugin/Sumfloor_artefacts/Release/VST3/Sumfloor.vst3/Contents/Resources/moduleinfo.json"
@@ -53,12 +42,12 @@ by_path() { LC_ALL=C sort -k2; }
 
 installed_files() { (cd "$1" && find . ! -type d -printf '%#m %P\n' | sed 's/^0*\([0-7]\{4\} \)/\1/'); }
 
-lv2ls_lists_the_plugin_alone() { [ "$(LV2_PATH="$1" lv2ls)" = "$uri" ]; }
+lv2ls_lists_the_plugin_alone() { [ "$(LV2_PATH="$1" lv2ls)" = "$sumfloor_lv2_uri" ]; }
 
 lv2info_finds_it_there() # LV2_FOLDER
 {
     local info
-    info="$(LV2_PATH="$1" lv2info "$uri")"
+    info="$(LV2_PATH="$1" lv2info "$sumfloor_lv2_uri")"
     grep -q "Bundle: *file://$1/Sumfloor.lv2/" <<<"$info" && grep -q "Binary: *file://$1/Sumfloor.lv2/libSumfloor.so" <<<"$info"
 }
 
@@ -122,5 +111,4 @@ for prefix in /usr /usr/local; do
     rm -rf "$work"
 done
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_summary
