@@ -16,17 +16,16 @@ build="$work/build"
 mkdir -p "$build/plugin/Sumfloor_artefacts/Release/VST3/Sumfloor.vst3"
 plain_path=/usr/sbin:/usr/bin:/sbin:/bin
 
-passed=0
-failures=0
+source "$source_dir/scripts/lib/checks.sh"
 expect() {
     local what="$1" pattern="$2" output="$3"
     if grep -qF -- "$pattern" <<<"$output"; then
         echo "ok: $what"
-        passed=$((passed + 1))
+        check_passed
     else
         echo "FAILED: $what: no line with '$pattern' in:"
         echo "$output"
-        failures=$((failures + 1))
+        check_failed
     fi
 }
 
@@ -57,5 +56,4 @@ expect "runs pluginval from SUMFLOOR_VALIDATORS" "validate: pluginval is $work/n
 expect "runs the VST3 validator from SUMFLOOR_VALIDATORS" "validate: the VST3 validator is $work/named/vst3-validator (VST named Plug-in Validator)" "$output"
 expect "a failing validator fails the run" "exit 1" "exit $status"
 
-echo "$passed passed, $failures failed"
-[ "$failures" -eq 0 ]
+checks_summary

@@ -19,24 +19,23 @@ fi
 
 listed="$(printf 'CLAP:%s\n' "$clap" | "$scanner" | grep '^CLAP|' || true)"
 echo "the scanner listed: $listed"
-passed=0 failed=0
-check()
+source "$(dirname "$0")/../../scripts/lib/checks.sh"
+expect_equal() # WHAT ACTUAL EXPECTED
 {
     if [ "$2" = "$3" ]; then
-        passed=$((passed + 1))
+        check_passed
     else
         echo "FAILED: $1: '$2', expected '$3'"
-        failed=$((failed + 1))
+        check_failed
     fi
 }
 IFS='|' read -r format name audio midi parameters flags file _ <<<"$listed"
-check "one plug-in listed" "$(grep -c . <<<"$listed")" 1
-check "the format" "${format:-}" CLAP
-check "the name" "${name:-}" Sumfloor
-check "audio channels in:out" "${audio:-}" 2:2
-check "MIDI ports in:out" "${midi:-}" 0:0
-check "parameters in:out" "${parameters:-}" 4:0
-check "an editor" "$([[ ",${flags:-}," == *,GUI,* ]] && echo yes || echo no)" yes
-check "the file" "${file:-}" "$clap"
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+expect_equal "one plug-in listed" "$(grep -c . <<<"$listed")" 1
+expect_equal "the format" "${format:-}" CLAP
+expect_equal "the name" "${name:-}" Sumfloor
+expect_equal "audio channels in:out" "${audio:-}" 2:2
+expect_equal "MIDI ports in:out" "${midi:-}" 0:0
+expect_equal "parameters in:out" "${parameters:-}" 4:0
+expect_equal "an editor" "$([[ ",${flags:-}," == *,GUI,* ]] && echo yes || echo no)" yes
+expect_equal "the file" "${file:-}" "$clap"
+checks_summary

@@ -142,7 +142,7 @@ TEST_F (FactoryTest, ListsTheComponentAndTheControllerWithTheirIdentity)
             EXPECT_STREQ (info2.name, "Sumfloor");
             EXPECT_STREQ (info2.subCategories, e.subCategories);
             EXPECT_STREQ (info2.vendor, "Quintmere");
-            EXPECT_STREQ (info2.version, "0.1.0");
+            EXPECT_STREQ (info2.version, SUMFLOOR_VERSION);
             // The SDK version string is the one of the VST3 SDK that the framework
             // bundles and builds the wrapper with.
             EXPECT_STREQ (info2.sdkVersion, kVstVersionString);
@@ -153,7 +153,7 @@ TEST_F (FactoryTest, ListsTheComponentAndTheControllerWithTheirIdentity)
 
             EXPECT_EQ (toUtf8 (infoW.name), "Sumfloor");
             EXPECT_EQ (toUtf8 (infoW.vendor), "Quintmere");
-            EXPECT_EQ (toUtf8 (infoW.version), "0.1.0");
+            EXPECT_EQ (toUtf8 (infoW.version), SUMFLOOR_VERSION);
             EXPECT_STREQ (infoW.subCategories, e.subCategories);
             EXPECT_EQ (infoW.classFlags, 0u);
             EXPECT_EQ (toClassID (infoW.cid), e.cid);

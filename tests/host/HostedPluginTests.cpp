@@ -66,7 +66,7 @@ TEST (HostedPlugin, ScanListsOneStereoEffectWithTheBundlesIdentity)
     ASSERT_EQ (found.size(), 1);
 
     const auto& description = *found[0];
-    EXPECT_EQ (description.version, "0.1.0");
+    EXPECT_EQ (description.version, SUMFLOOR_VERSION);
     EXPECT_EQ (description.category, "Fx|Spatial");
     const auto* framework = sumfloor::host::frameworkFacts();
     ASSERT_NE (framework, nullptr) << "no expected facts for JUCE " SUMFLOOR_JUCE_VERSION;
