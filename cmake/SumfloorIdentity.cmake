@@ -17,6 +17,7 @@ function(sumfloor_write_identity)
     sumfloor_target_path(clap Sumfloor_CLAP "$<TARGET_FILE:Sumfloor_CLAP>")
     sumfloor_target_path(renderer sumfloor-render "$<TARGET_FILE:sumfloor-render>")
     sumfloor_target_path(snapshot sumfloor-snapshot "$<TARGET_FILE:sumfloor-snapshot>")
+    sumfloor_target_path(clap_test_renderer sumfloor-clap-render "$<TARGET_FILE:sumfloor-clap-render>")
     file(GENERATE OUTPUT "${PROJECT_BINARY_DIR}/identity.sh" CONTENT
 "# Written by the build (cmake/SumfloorIdentity.cmake), for the scripts to source.
 sumfloor_version='${PROJECT_VERSION}'
@@ -38,6 +39,8 @@ sumfloor_lv2_bundle='${lv2}'
 sumfloor_clap_file='${clap}'
 sumfloor_renderer='${renderer}'
 sumfloor_snapshot='${snapshot}'
+# The tests' CLAP host as a renderer (tests/clap/ClapRender.cpp).
+sumfloor_clap_test_renderer='${clap_test_renderer}'
 ")
 endfunction()
 sumfloor_write_identity()
