@@ -39,8 +39,6 @@ struct Expected
     bool stepped;
 };
 
-constexpr clap_id freqId = 3151480, slopeId = 109532587, widthId = 113126854, listenId = 1044975047;
-
 constexpr Expected expectedParameters[] = {
     { freqId, "Sumfloor", 20.0, 500.0, 120.0, false },
     { slopeId, "Slope", 0.0, 2.0, 1.0, true },

@@ -119,31 +119,25 @@ INSTANTIATE_TEST_SUITE_P (Hosts, ClapEditor, ::testing::ValuesIn (cases),
 
 // A click on the editor's listen button reaches the host: it is asked for a
 // flush, in which the plug-in sends the button's gesture and its new value.
-TEST (ClapEditorClick, OnListenIsSentToTheHostAsAGestureAndAValue)
+struct ClapEditorClick : EmbeddedClapEditor
 {
-    const ScreenReader x;
-    ASSERT_TRUE (x.isConnected()) << "no screen to read: run under run-with-xvfb.sh";
-    const auto library = openTestedClap();
-    ASSERT_NE (library, nullptr);
-    Instance instance (*library, pluginId);
-    ASSERT_NE (instance.plugin, nullptr);
-    const BareHostWindow window (editorWidth, editorHeight);
-    ASSERT_TRUE (embedPaintedEditor (instance, window, x));
+};
 
-    constexpr clap_id listenId = 1044975047;
-    const auto requestsBefore = instance.flushRequests();
-    ASSERT_TRUE (clickInEmbeddedWindow (window.handle(), 350, 207)) << "the middle of the listen button";
+TEST_F (ClapEditorClick, OnListenIsSentToTheHostAsAGestureAndAValue)
+{
+    const auto requestsBefore = instance->flushRequests();
+    ASSERT_TRUE (clickInEmbeddedWindow (window->handle(), listenButtonX, listenButtonY)) << "the middle of the listen button";
 
-    for (int waited = 0; waited < paintDeadlineMs && instance.value (listenId) != 1.0; waited += 20)
-        instance.runEventLoop (20);
+    for (int waited = 0; waited < paintDeadlineMs && instance->value (listenId) != 1.0; waited += 20)
+        instance->runEventLoop (20);
 
-    EXPECT_EQ (instance.value (listenId), 1.0);
-    EXPECT_GT (instance.flushRequests(), requestsBefore);
-    EXPECT_EQ (instance.flush ({}), (std::vector<SentEvent> { { CLAP_EVENT_PARAM_GESTURE_BEGIN, listenId, 0.0 },
-                                                              { CLAP_EVENT_PARAM_VALUE, listenId, 1.0 },
-                                                              { CLAP_EVENT_PARAM_GESTURE_END, listenId, 0.0 } }));
-    EXPECT_TRUE (instance.flush ({}).empty()) << "each change is sent once";
-    instance.extension<clap_plugin_gui> (CLAP_EXT_GUI)->destroy (instance.plugin);
+    EXPECT_EQ (instance->value (listenId), 1.0);
+    EXPECT_GT (instance->flushRequests(), requestsBefore);
+    EXPECT_EQ (instance->flush ({}), (std::vector<SentEvent> { { CLAP_EVENT_PARAM_GESTURE_BEGIN, listenId, 0.0 },
+                                                               { CLAP_EVENT_PARAM_VALUE, listenId, 1.0 },
+                                                               { CLAP_EVENT_PARAM_GESTURE_END, listenId, 0.0 } }));
+    EXPECT_TRUE (instance->flush ({}).empty()) << "each change is sent once";
+    instance->extension<clap_plugin_gui> (CLAP_EXT_GUI)->destroy (instance->plugin);
 }
 
 #if ! JUCE_WINDOWS

@@ -14,6 +14,9 @@ namespace sumfloor::clapharness
 
 inline constexpr const char* pluginId = "com.quintmere.sumfloor";
 
+// The plug-in's parameter ids, the numbers the VST3 gives the parameters.
+inline constexpr clap_id freqId = 3151480, slopeId = 109532587, widthId = 113126854, listenId = 1044975047;
+
 inline std::string testedClapFile()
 {
     const auto* given = std::getenv ("SUMFLOOR_CLAP_FILE");
